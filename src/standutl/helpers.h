@@ -1,0 +1,35 @@
+// Small prompts and helpers of the console library.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pd {
+
+// The post-design menu's allowed keys.
+inline const std::string menuKeys = std::string("124$35%FRS ") + '\r';
+
+// Waits for a key whose upper-case text is in `allowedKeys` and returns it in
+// upper case. Q ends the program; + blanks the screen and then returns "".
+std::string getMenuKey(std::string_view allowedKeys);
+// Whole screen as print region, cleared; waits for a key; Q ends the program.
+void blankScreen();
+void centreTitle(std::string_view text, int row, int colour);
+void clearPromptLine();
+
+// Only the letters a to z change.
+std::string upperCase(std::string_view text);
+
+inline constexpr std::string_view codeTable = "123456789ABCDEFGHJKLMNPQRSTVWXYZ";
+// Position 1..32 of the upper-case code in the code table, else -99.
+void codeToNumber(std::string_view code, float& value);
+// "0" for 0, "-99" above 32, else the code character at n rounded to nearest.
+std::string numberToCode(double n);
+std::string nulsToBlanks(std::string_view text);
+
+// Descriptions kept in a directory's "DESCRIPT.ION". Both may split the
+// caller's file name into directory and name, as the description file needs.
+std::string readFileDescription(std::string& directory, std::string& fileName);
+void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description);
+
+}  // namespace pd
