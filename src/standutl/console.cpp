@@ -138,10 +138,14 @@ void setPrintRegion(int top, int bottom) {
     Console& c = theConsole;
     c.regionTop = std::clamp(top, 1, screenRows);
     c.regionBottom = std::clamp(bottom, c.regionTop, screenRows);
-    // The cursor moves to the region's first row so that printing starts inside it.
-    c.row = c.regionTop;
-    c.column = 1;
-    c.wrapped = false;
+    // A cursor inside the new region stays where it is (the calculation keeps
+    // its "Calculating..." line above its progress lines); one outside it
+    // moves to the region's first row so that printing starts inside it.
+    if (c.row < c.regionTop || c.row > c.regionBottom) {
+        c.row = c.regionTop;
+        c.column = 1;
+        c.wrapped = false;
+    }
 }
 
 void setPrintRegion() { setPrintRegion(1, screenRows); }

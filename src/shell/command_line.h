@@ -1,0 +1,28 @@
+// The command line of postdesign.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pd {
+
+enum class CommandKind { Interactive, Calc, Profile, Resave, Help, Version };
+
+struct CommandLine {
+    CommandKind kind = CommandKind::Interactive;
+    std::optional<std::string> handoverFile;  // postdesign FILE
+    std::optional<std::string> stateFile;     // --state FILE
+    std::optional<std::string> feederRoot;    // --feeder ROOT
+    std::vector<std::string> operands;        // DESIGN, or the DIRs
+};
+
+struct UsageError {
+    std::string message;
+};
+
+// Throws UsageError for a wrong command line.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+}  // namespace pd

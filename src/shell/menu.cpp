@@ -1,0 +1,126 @@
+#include "shell/menu.h"
+
+#include "calc/calculate.h"
+#include "shell/heading.h"
+#include "shell/screen_progress.h"
+#include "standutl/console.h"
+#include "standutl/helpers.h"
+
+namespace pd {
+
+namespace {
+
+std::string companionName(const std::string& designFileName, std::string_view extension) {
+    if (designFileName.empty()) return "";
+    std::string name = designFileName.substr(0, designFileName.size() >= 3 ? designFileName.size() - 3 : 0);
+    return name + std::string(extension);
+}
+
+// An empty first item, the key in the zone at column 15, the action at column 29.
+void menuKeyItem(std::string_view keyText, std::string_view action, Ending ending = Ending::LineEnd) {
+    printText("", Ending::NextZone);
+    printText(keyText, Ending::NextZone);
+    printText(action, ending);
+}
+
+// "(", the name in colour 3, ")" after an action, when the design has a file.
+void bracketedName(const DesignState& s, const std::string& name) {
+    if (!s.designFileName.empty()) {
+        setColour(7);
+        printText("(", Ending::None);
+        setColour(3);
+        printText(name, Ending::None);
+        setColour(7);
+        printText(")", Ending::None);
+    }
+    printText("");
+}
+
+}  // namespace
+
+void deriveMenuFiles(const DesignState& s, MenuFiles& files) {
+    files.notesFileName = companionName(s.designFileName, "VHN");
+    files.profileFileName = companionName(s.designFileName, "VHP");
+}
+
+void drawMenu(DesignState& s, const MenuFiles& files) {
+    clearScreen();
+    drawHeading(s);
+    centreTitle("Vehicle Design Post-Design Menu", 5, 2);
+    printText("");
+
+    setColour(7);
+    printText("Name: ", Ending::None);
+    setColour(3);
+    printText(s.designName, Ending::NextZone);
+    if (s.designChanged == 1) {
+        setColour(4);
+        printText("(Changed)");
+    } else {
+        setColour(2);
+        printText("(Not changed)");
+    }
+    setColour(3);
+    printText("");
+
+    printText("", Ending::NextZone);
+    printText("Press", Ending::NextZone);
+    printText("Action");
+
+    setColour(7);
+    menuKeyItem("1", "Save design & profile");
+    menuKeyItem("2", "Load design");
+    menuKeyItem("3", "VIEW profile ", Ending::None);
+    bracketedName(s, files.profileFileName);
+    menuKeyItem("4", "Edit notes (S-4=SEDT) ", Ending::None);
+    bracketedName(s, files.notesFileName);
+    menuKeyItem("5", "Load-Calc-Save all in directory (%=block");
+    printText("");
+
+    if (!s.designFileName.empty()) {
+        setColour(7);
+        menuKeyItem("R", "Auto Resave (", Ending::None);
+        setColour(3);
+        printText(s.designFileName, Ending::None);
+        setColour(7);
+        printText(")");
+    } else {
+        setColour(8);
+        menuKeyItem("R", "Auto Resave");
+    }
+
+    setColour(7);
+    if (!s.standardDirectory.empty()) {
+        menuKeyItem("S", "Standard spec (", Ending::None);
+        setColour(3);
+        printText(s.standardDirectory, Ending::None);
+        setColour(7);
+        printText(")");
+    } else {
+        menuKeyItem("S", "Standard spec");
+    }
+
+    setColour(7);
+    menuKeyItem("F", "SEE FEATURES");
+    menuKeyItem("SPACE", "Recalculate");
+    printText("");
+    menuKeyItem("RETURN", "Main Menu");
+    menuKeyItem("Q", "Quit");
+}
+
+void runPostDesignMenu(DesignState& s) {
+    MenuFiles files;
+    for (;;) {
+        deriveMenuFiles(s, files);
+        drawMenu(s, files);
+        std::string choice = getMenuKey(menuKeys);
+        s.lastKey = choice;
+        if (choice == "\r") return;
+        if (choice == " ") {
+            ScreenProgress progress;
+            calculateDesign(s, 0, progress);
+        }
+    }
+}
+
+}  // namespace pd

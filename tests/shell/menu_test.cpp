@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "screen_expect.h"
+#include "shell/menu.h"
+#include "shell/reset.h"
+
+namespace pd {
+namespace {
+
+using test::expectRow;
+
+struct MenuTest : ::testing::Test {
+    ScriptedConsole sc;
+    DesignState s = createEmptyState();
+    MenuFiles files;
+    void SetUp() override {
+        resetDesign(s);
+        s.suiteVersion = 3;
+        s.designName = fixedText("Ridgeback APC", 30);
+    }
+    void draw() {
+        deriveMenuFiles(s, files);
+        drawMenu(s, files);
+    }
+};
+
+const std::string name30 = fixedText("Ridgeback APC", 30);
+
+TEST_F(MenuTest, DesignWithoutFileShowsNoNamesAndGreyResave) {
+    s.designChanged = 1;
+    draw();
+    expectRow(sc, 5, {{25, "Vehicle Design Post-Design Menu", 2}});
+    expectRow(sc, 6, {});
+    expectRow(sc, 7, {{1, "Name: ", 7}, {7, name30, 3}, {43, "(Changed)", 4}});
+    expectRow(sc, 8, {});
+    expectRow(sc, 9, {{15, "Press", 3}, {29, "Action", 3}});
+    expectRow(sc, 10, {{15, "1", 7}, {29, "Save design & profile", 7}});
+    expectRow(sc, 11, {{15, "2", 7}, {29, "Load design", 7}});
+    expectRow(sc, 12, {{15, "3", 7}, {29, "VIEW profile ", 7}});
+    expectRow(sc, 13, {{15, "4", 7}, {29, "Edit notes (S-4=SEDT) ", 7}});
+    expectRow(sc, 14, {{15, "5", 7}, {29, "Load-Calc-Save all in directory (%=block", 7}});
+    expectRow(sc, 15, {});
+    expectRow(sc, 16, {{15, "R", 8}, {29, "Auto Resave", 8}});
+    expectRow(sc, 17, {{15, "S", 7}, {29, "Standard spec", 7}});
+    expectRow(sc, 18, {{15, "F", 7}, {29, "SEE FEATURES", 7}});
+    expectRow(sc, 19, {{15, "SPACE", 7}, {29, "Recalculate", 7}});
+    expectRow(sc, 20, {});
+    expectRow(sc, 21, {{15, "RETURN", 7}, {29, "Main Menu", 7}});
+    expectRow(sc, 22, {{15, "Q", 7}, {29, "Quit", 7}});
+}
+
+TEST_F(MenuTest, DesignWithFileShowsNamesInBrackets) {
+    s.designFileName = "C:\\D\\TANK.VHD";
+    s.standardDirectory = "C:\\D\\";
+    s.designChanged = 0;
+    draw();
+    EXPECT_EQ(files.profileFileName, "C:\\D\\TANK.VHP");
+    EXPECT_EQ(files.notesFileName, "C:\\D\\TANK.VHN");
+    expectRow(sc, 7, {{1, "Name: ", 7}, {7, name30, 3}, {43, "(Not changed)", 2}});
+    expectRow(sc, 12, {{15, "3", 7}, {29, "VIEW profile (", 7}, {43, "C:\\D\\TANK.VHP", 3}, {56, ")", 7}});
+    expectRow(sc, 13,
+              {{15, "4", 7}, {29, "Edit notes (S-4=SEDT) (", 7}, {52, "C:\\D\\TANK.VHN", 3}, {65, ")", 7}});
+    expectRow(sc, 16, {{15, "R", 7}, {29, "Auto Resave (", 7}, {42, "C:\\D\\TANK.VHD", 3}, {55, ")", 7}});
+    expectRow(sc, 17, {{15, "S", 7}, {29, "Standard spec (", 7}, {44, "C:\\D\\", 3}, {49, ")", 7}});
+    expectRow(sc, 22, {{15, "Q", 7}, {29, "Quit", 7}});
+}
+
+TEST_F(MenuTest, KeysOfTheLoop) {
+    // x is ignored, + blanks the screen until a key, SPACE recalculates, RETURN leaves.
+    sc.type("x+k ");
+    sc.press("\r");
+    runPostDesignMenu(s);
+    EXPECT_EQ(s.lastKey, "\r");
+    EXPECT_EQ(s.designChanged, 1);
+    EXPECT_TRUE(sc.script.empty());
+}
+
+TEST_F(MenuTest, QuitEndsTheProgram) {
+    sc.type("q");
+    EXPECT_THROW(runPostDesignMenu(s), ProgramEnd);
+}
+
+}  // namespace
+}  // namespace pd
