@@ -30,8 +30,9 @@ inline void expectRow(const ScriptedConsole& sc, int row, const std::vector<Piec
     for (int c = 1; c <= 80; ++c) {
         const Cell& cell = sc.cell(row, c);
         EXPECT_EQ(cell.bg, 0) << "row " << row << " column " << c;
-        if (text[c - 1] != ' ')
+        if (text[c - 1] != ' ') {
             EXPECT_EQ(cell.fg, fg[c - 1]) << "row " << row << " column " << c << " '" << text[c - 1] << "'";
+        }
     }
 }
 
