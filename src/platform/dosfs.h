@@ -14,8 +14,15 @@
 
 namespace pd {
 
+// A failed platform operation. The message names the DOS path, the host path
+// and the system's reason: "cannot write A:\TANK.VHD (/home/u/tank.vhd): Permission denied".
 struct PlatformError : std::runtime_error {
+    // Message "<dosPath> (<hostPath>): <reason>".
     PlatformError(std::string dosPath, std::string hostPath, std::string reason);
+    // Message "<action> <dosPath> (<hostPath>): <reason>", action such as "cannot write";
+    // the parenthesis is left out when there is no host path.
+    PlatformError(std::string action, std::string dosPath, std::string hostPath, std::string reason);
+    std::string action;
     std::string dosPath;
     std::string hostPath;
     std::string reason;
@@ -26,8 +33,13 @@ struct PlatformError : std::runtime_error {
 void configureDrives();
 // Maps (or, with nullopt, unmaps) one drive letter; tests use it.
 void setDrive(char letter, std::optional<std::string> hostDirectory);
+// The host directory in which the program was started (drive A:'s default,
+// and where the printer file LPT1.PRN goes).
+std::string startingDirectory();
 // The host path of a DOS path, each existing component matched without
-// regard to case. Throws PlatformError for a drive that is not mapped.
+// regard to case ("\" and "/" both separate components). Throws PlatformError
+// for a drive that is not mapped and for a ".." that would climb above the
+// root of the drive.
 std::string hostPathOf(std::string_view dosPath);
 // The DOS path of a host path (for names given on the command line), through
 // the drive whose directory holds it; nullopt when no drive does.
@@ -48,27 +60,39 @@ struct DosFile {
 };
 
 DosFile openFile(std::string_view name, FileMode mode);
-// The characters up to the next line end (CR LF or LF), without it.
+// The characters up to the next line end (CR LF or LF), without it. A final
+// line without line end is still a line. Reading past the end raises
+// PlatformError ("input past end of file"); test atEnd first.
 std::string readLine(DosFile& file);
 // The next value of a value-per-line file: the line without its leading blanks.
 std::string readValue(DosFile& file);
 // The number of the line last read (1 for the first line).
 int lineNumber(const DosFile& file);
+// True when no characters are left (always true for a file opened for writing).
 bool atEnd(DosFile& file);
 // Writes the text and applies the ending; a file line has no width limit.
 void writeText(DosFile& file, std::string_view text, Ending ending = Ending::LineEnd);
+// Blanks up to the column; a column left of the write position ends the line
+// and pads the new one.
 void tabTo(DosFile& file, int column);
 void nextZone(DosFile& file);
+// Closing twice, or closing a file that was never opened, does nothing.
 void closeFile(DosFile& file);
 
 // A number value as the design files write it: blanks around, ".5",
 // exponents with E or D. nullopt when the text is not a number.
 std::optional<double> parseNumberValue(std::string_view text);
 
+// A regular file of that name exists (false on a drive that is not mapped).
 bool fileExists(std::string_view name);
 void deleteFile(std::string_view name);
 // Upper-case names of the entries matching the pattern's wildcard name, in
-// ascending order; "" when there is none (left).
+// ascending order; "" when there is none (left). "*" and "?" follow the DOS
+// rules, "." and ".." are never listed, names equal in upper case are listed
+// once. The entries are regular files, except for a wildcard name with an
+// empty extension ("*.", "A*."): it lists the subdirectories without
+// extension, as the subdirectory listing asks for. A directory that does not
+// exist, or a drive that is not mapped, lists nothing.
 std::string findFirstFile(std::string_view pattern);
 std::string findNextFile();
 // "A:\": the current directory of the current drive.

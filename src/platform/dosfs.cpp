@@ -1,0 +1,736 @@
+#include "platform/dosfs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "profile/columns.h"
+
+namespace pd {
+
+namespace {
+
+std::string errorText(int error) { return std::strerror(error); }
+
+std::string messageOf(const std::string& action, const std::string& dosPath,
+                      const std::string& hostPath, const std::string& reason) {
+    std::string m = action.empty() ? dosPath : action + " " + dosPath;
+    if (!hostPath.empty()) m += " (" + hostPath + ")";
+    return m + ": " + reason;
+}
+
+// Only the letters a to z change.
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& ch : out)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return out;
+}
+
+bool isLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+
+// ---------------------------------------------------------------- drive map
+
+struct DriveMap {
+    bool configured = false;
+    std::string start;
+    std::array<std::optional<std::string>, 26> directories;
+};
+
+DriveMap& driveMap() {
+    static DriveMap map;
+    return map;
+}
+
+std::string currentHostDirectory() {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        if (getcwd(buffer.data(), buffer.size())) return buffer.data();
+        if (errno != ERANGE) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// An absolute, lexically normal host path without a trailing "/" (except "/").
+std::string normalHostPath(std::string_view directory) {
+    std::filesystem::path p(directory);
+    if (p.is_relative()) p = std::filesystem::path(currentHostDirectory()) / p;
+    std::string s = p.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+void ensureConfigured() {
+    if (!driveMap().configured) configureDrives();
+}
+
+int driveIndex(char letter) { return upper(std::string(1, letter))[0] - 'A'; }
+
+std::string joinHost(const std::string& directory, const std::string& name) {
+    if (directory == "/") return "/" + name;
+    return directory + "/" + name;
+}
+
+// ---------------------------------------------------------------- path resolution
+
+struct Resolved {
+    char drive = 'A';
+    std::string root;  // host directory of the drive; empty when not mapped
+    std::string host;  // host path; empty when not mapped
+    std::vector<std::string> components;  // host names below the root
+};
+
+// The entry of the host directory that matches the name without regard to
+// case: the name itself when it exists, otherwise the first match in
+// ascending byte order; nullopt when none matches.
+std::optional<std::string> matchEntry(const std::string& directory, const std::string& name) {
+    struct stat st {};
+    if (lstat(joinHost(directory, name).c_str(), &st) == 0) return name;
+    DIR* dir = opendir(directory.c_str());
+    if (!dir) return std::nullopt;
+    std::string wanted = upper(name);
+    std::optional<std::string> best;
+    while (dirent* entry = readdir(dir)) {
+        std::string entryName = entry->d_name;
+        if (entryName == "." || entryName == "..") continue;
+        if (upper(entryName) == wanted && (!best || entryName < *best)) best = entryName;
+    }
+    closedir(dir);
+    return best;
+}
+
+// Splits a DOS path into drive and components and maps it to the host;
+// nullopt for a drive that is not mapped. `action` words the error ("cannot read").
+std::optional<Resolved> resolveIfReady(std::string_view dosPath, const std::string& action) {
+    ensureConfigured();
+    const std::string given(dosPath);
+    if (given.find('\0') != std::string::npos)
+        throw PlatformError(action, given, "", "the name holds a NUL character");
+    Resolved r;
+    std::string_view rest = dosPath;
+    if (rest.size() >= 2 && isLetter(rest[0]) && rest[1] == ':') {
+        r.drive = upper(rest.substr(0, 1))[0];
+        rest.remove_prefix(2);
+    }
+    const auto& mapped = driveMap().directories[r.drive - 'A'];
+    if (!mapped) return std::nullopt;
+    r.root = *mapped;
+
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= rest.size()) {
+        size_t next = rest.find_first_of("\\/", pos);
+        if (next == std::string_view::npos) next = rest.size();
+        std::string part(rest.substr(pos, next - pos));
+        pos = next + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (parts.empty())
+                throw PlatformError(action, given, r.root,
+                                    std::string("the path climbs above the root of drive ") + r.drive + ":");
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+
+    // Look up each component while the directories exist; a component that
+    // matches nothing, and everything below it, keeps its given case.
+    std::string current = r.root;
+    bool lookingUp = true;
+    for (const std::string& part : parts) {
+        std::string name = part;
+        if (lookingUp) {
+            if (auto found = matchEntry(current, part))
+                name = *found;
+            else
+                lookingUp = false;
+        }
+        r.components.push_back(name);
+        current = joinHost(current, name);
+    }
+    r.host = current;
+    return r;
+}
+
+Resolved resolve(std::string_view dosPath, const std::string& action) {
+    if (auto r = resolveIfReady(dosPath, action)) return *r;
+    char letter = 'A';
+    if (dosPath.size() >= 2 && isLetter(dosPath[0]) && dosPath[1] == ':') letter = upper(dosPath.substr(0, 1))[0];
+    std::string d(1, letter);
+    throw PlatformError(action, std::string(dosPath), "",
+                        "drive " + d + ": is not ready (no directory is mapped to it; set POSTDESIGN_DRIVE_" + d + ")");
+}
+
+// ---------------------------------------------------------------- wildcards
+
+// "*" matches any characters, "?" one character, or none at the end of the name.
+bool globMatch(std::string_view pattern, std::string_view name) {
+    size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) ++p;
+    return p == pattern.size();
+}
+
+// DOS rules on upper-case texts: with a "." in the pattern, the part before
+// the last "." matches the name before its last "." and the part after it the
+// name's extension ("" for a name without "."); without a "." the pattern
+// matches the whole name ("*" matches every name).
+bool dosMatch(std::string_view pattern, std::string_view name) {
+    size_t dot = pattern.rfind('.');
+    if (dot == std::string_view::npos) return globMatch(pattern, name);
+    size_t nameDot = name.rfind('.');
+    std::string_view base = nameDot == std::string_view::npos ? name : name.substr(0, nameDot);
+    std::string_view ext = nameDot == std::string_view::npos ? std::string_view() : name.substr(nameDot + 1);
+    return globMatch(pattern.substr(0, dot), base) && globMatch(pattern.substr(dot + 1), ext);
+}
+
+struct Listing {
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+Listing& listing() {
+    static Listing l;
+    return l;
+}
+
+std::vector<std::string> listMatches(std::string_view pattern) {
+    size_t cut = pattern.find_last_of("\\/");
+    std::string_view dirPart, namePart;
+    if (cut != std::string_view::npos) {
+        dirPart = pattern.substr(0, cut + 1);
+        namePart = pattern.substr(cut + 1);
+    } else if (pattern.size() >= 2 && isLetter(pattern[0]) && pattern[1] == ':') {
+        dirPart = pattern.substr(0, 2);
+        namePart = pattern.substr(2);
+    } else {
+        namePart = pattern;
+    }
+    if (namePart.empty()) return {};
+    std::string dosDir = dirPart.empty() ? std::string("A:\\") : std::string(dirPart);
+
+    std::optional<Resolved> ready = resolveIfReady(dosDir, "cannot list");
+    if (!ready) return {};
+    const Resolved& dir = *ready;
+    const std::string wanted = upper(namePart);
+    const bool wild = wanted.find_first_of("*?") != std::string::npos;
+    const bool directories = wild && wanted.back() == '.';
+
+    DIR* handle = opendir(dir.host.c_str());
+    if (!handle) {
+        int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return {};
+        throw PlatformError("cannot list", std::string(pattern), dir.host, errorText(error));
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (dirent* entry = readdir(handle)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        std::string up = upper(name);
+        if (!dosMatch(wanted, up)) continue;
+        struct stat st {};
+        if (stat(joinHost(dir.host, name).c_str(), &st) != 0) continue;
+        if (directories ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
+        names.push_back(up);
+    }
+    closedir(handle);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- errors
+
+PlatformError::PlatformError(std::string dosPath_, std::string hostPath_, std::string reason_)
+    : PlatformError("", std::move(dosPath_), std::move(hostPath_), std::move(reason_)) {}
+
+PlatformError::PlatformError(std::string action_, std::string dosPath_, std::string hostPath_,
+                             std::string reason_)
+    : std::runtime_error(messageOf(action_, dosPath_, hostPath_, reason_)),
+      action(std::move(action_)),
+      dosPath(std::move(dosPath_)),
+      hostPath(std::move(hostPath_)),
+      reason(std::move(reason_)) {}
+
+// ---------------------------------------------------------------- drives
+
+void configureDrives() {
+    DriveMap& map = driveMap();
+    map.configured = true;
+    map.start = normalHostPath(currentHostDirectory());
+    map.directories.fill(std::nullopt);
+    map.directories[0] = map.start;
+    if (const char* home = std::getenv("HOME"); home && *home) map.directories[2] = normalHostPath(home);
+    map.directories[25] = "/";
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        std::string variable = std::string("POSTDESIGN_DRIVE_") + letter;
+        const char* value = std::getenv(variable.c_str());
+        if (!value) continue;
+        // An empty value takes the letter out of the map.
+        map.directories[letter - 'A'] =
+            *value ? std::optional<std::string>(normalHostPath(value)) : std::nullopt;
+    }
+}
+
+void setDrive(char letter, std::optional<std::string> hostDirectory) {
+    ensureConfigured();
+    if (!isLetter(letter)) throw std::invalid_argument("drive letter expected");
+    driveMap().directories[driveIndex(letter)] =
+        hostDirectory ? std::optional<std::string>(normalHostPath(*hostDirectory)) : std::nullopt;
+}
+
+std::string startingDirectory() {
+    ensureConfigured();
+    return driveMap().start;
+}
+
+std::string hostPathOf(std::string_view dosPath) { return resolve(dosPath, "cannot open").host; }
+
+namespace {
+
+// The DOS path of an absolute host path through the drive whose directory
+// (as `directoryOf` gives it) holds it: A: first, else the longest directory.
+template <typename DirectoryOf>
+std::optional<std::string> dosPathThroughDrives(const std::filesystem::path& target, DirectoryOf directoryOf) {
+    int bestLetter = -1;
+    size_t bestLength = 0;
+    std::filesystem::path bestRelative;
+    for (int i = 0; i < 26; ++i) {
+        const auto& mapped = driveMap().directories[i];
+        if (!mapped) continue;
+        std::filesystem::path root = directoryOf(*mapped);
+        std::filesystem::path relative = target.lexically_relative(root);
+        std::string rel = relative.string();
+        if (relative.empty() || rel == ".." || rel.rfind("../", 0) == 0) continue;
+        size_t length = root.string().size();
+        if (bestLetter < 0 || length > bestLength) {
+            bestLetter = i;
+            bestLength = length;
+            bestRelative = relative;
+        }
+        if (i == 0) break;  // drive A: holds it
+    }
+    if (bestLetter < 0) return std::nullopt;
+    std::string dos = std::string(1, static_cast<char>('A' + bestLetter)) + ":\\";
+    bool first = true;
+    for (const auto& part : bestRelative) {
+        std::string name = part.string();
+        if (name.empty() || name == ".") continue;
+        if (name.find('\\') != std::string::npos) return std::nullopt;  // no DOS name can say it
+        if (!first) dos += "\\";
+        dos += name;
+        first = false;
+    }
+    return dos;
+}
+
+}  // namespace
+
+std::optional<std::string> dosPathOfHost(std::string_view hostPath) {
+    ensureConfigured();
+    if (hostPath.empty() || hostPath.find('\0') != std::string_view::npos) return std::nullopt;
+    std::filesystem::path target(normalHostPath(hostPath));
+    if (auto dos = dosPathThroughDrives(target, [](const std::string& d) { return std::filesystem::path(d); }))
+        return dos;
+    // Through symbolic links: compare the resolved paths.
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::weakly_canonical(target, ec);
+    if (ec) return std::nullopt;
+    return dosPathThroughDrives(real, [](const std::string& d) {
+        std::error_code e;
+        std::filesystem::path p = std::filesystem::weakly_canonical(d, e);
+        return e ? std::filesystem::path(d) : p;
+    });
+}
+
+// ---------------------------------------------------------------- files
+
+struct DosFileData {
+    FILE* stream = nullptr;
+    FileMode mode = FileMode::Read;
+    std::string dosPath;
+    std::string hostPath;  // the file the text goes to or comes from
+    // Write mode: the new text goes to a temporary file in the target's
+    // directory, held open so that the temporary file and the rename stay in
+    // the directory that was found when the file was opened.
+    int directory = -1;
+    std::string tempName;
+    std::string targetName;
+    int line = 0;
+    int column = 1;
+    // A write that failed: closeFile discards the text and reports this.
+    std::optional<std::string> failure;
+};
+
+DosFile::DosFile() = default;
+DosFile::DosFile(DosFile&&) noexcept = default;
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+    if (this != &other) {
+        DosFile old(std::move(*this));
+        data = std::move(other.data);
+    }
+    return *this;
+}
+DosFile::~DosFile() {
+    if (!data) return;
+    if (data->stream) std::fclose(data->stream);
+    data->stream = nullptr;
+    if (data->directory >= 0) {
+        if (!data->tempName.empty()) unlinkat(data->directory, data->tempName.c_str(), 0);
+        close(data->directory);
+        data->directory = -1;
+    }
+}
+
+namespace {
+
+DosFileData& openData(DosFile& file, const char* action) {
+    if (!file.data || !file.data->stream) throw PlatformError(action, "", "", "the file is not open");
+    return *file.data;
+}
+
+// Write mode: the directory of the file the text replaces, following a
+// symbolic link so that the link itself stays in place.
+std::string replacementTarget(const std::string& host) {
+    struct stat st {};
+    if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(host.c_str(), nullptr)) {
+            std::string target = real;
+            std::free(real);
+            return target;
+        }
+    }
+    return host;
+}
+
+mode_t newFileMode(int directory, const std::string& name) {
+    struct stat st {};
+    if (fstatat(directory, name.c_str(), &st, 0) == 0) return st.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Creates a new temporary file beside `name` in the directory.
+int createTemporary(int directory, const std::string& name, std::string& tempName) {
+    static unsigned counter = 0;
+    std::string base = name.substr(0, 100);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned tag = static_cast<unsigned>(getpid()) * 7919u + ++counter * 104729u +
+                       static_cast<unsigned>(std::time(nullptr));
+        tempName = "." + base + "." + std::to_string(tag % 1000000u) + ".tmp~";
+        int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void openForReplacing(DosFileData& d, const std::string& action) {
+    std::string target = replacementTarget(d.hostPath);
+    std::filesystem::path t(target);
+    std::string dir = t.parent_path().string();
+    if (dir.empty()) dir = "/";
+    d.targetName = t.filename().string();
+    d.hostPath = target;
+#ifdef O_PATH
+    d.directory = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+    d.directory = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+    if (d.directory < 0) {
+        int error = errno;
+        throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
+    }
+    struct stat st {};
+    if (fstatat(d.directory, d.targetName.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
+        throw PlatformError(action, d.dosPath, d.hostPath, errorText(EISDIR));
+    int fd = createTemporary(d.directory, d.targetName, d.tempName);
+    if (fd < 0) {
+        int error = errno;
+        d.tempName.clear();
+        throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
+    }
+    fchmod(fd, newFileMode(d.directory, d.targetName));
+    d.stream = fdopen(fd, "wb");
+    if (!d.stream) {
+        int error = errno;
+        close(fd);
+        throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
+    }
+}
+
+void failWrite(DosFileData& d, int error) {
+    std::string reason = errorText(error);
+    if (!d.failure) d.failure = reason;
+    throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
+}
+
+void putText(DosFileData& d, std::string_view text) {
+    if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), d.stream) != text.size()) failWrite(d, errno);
+    for (char ch : text) {
+        if (ch == '\n' || ch == '\r')
+            d.column = 1;
+        else
+            ++d.column;
+    }
+}
+
+void putLineEnd(DosFileData& d) {
+    putText(d, "\r\n");
+    d.column = 1;
+}
+
+void putBlanks(DosFileData& d, int count) {
+    if (count > 0) putText(d, std::string(static_cast<size_t>(count), ' '));
+}
+
+DosFileData& writeData(DosFile& file) {
+    DosFileData& d = openData(file, "cannot write");
+    if (d.mode == FileMode::Read)
+        throw PlatformError("cannot write", d.dosPath, d.hostPath, "the file is open for reading");
+    return d;
+}
+
+DosFileData& readData(DosFile& file) {
+    DosFileData& d = openData(file, "cannot read");
+    if (d.mode != FileMode::Read)
+        throw PlatformError("cannot read", d.dosPath, d.hostPath, "the file is open for writing");
+    return d;
+}
+
+}  // namespace
+
+DosFile openFile(std::string_view name, FileMode mode) {
+    const char* action = mode == FileMode::Read ? "cannot read" : "cannot write";
+    Resolved r = resolve(name, action);
+    auto d = std::make_unique<DosFileData>();
+    d->mode = mode;
+    d->dosPath = std::string(name);
+    d->hostPath = r.host;
+
+    DosFile file;
+    file.data = std::move(d);
+    DosFileData& data = *file.data;
+    if (mode == FileMode::Write) {
+        openForReplacing(data, action);  // on failure the DosFile cleans up
+        return file;
+    }
+    data.stream = std::fopen(r.host.c_str(), mode == FileMode::Read ? "rbe" : "abe");
+    if (!data.stream) {
+        int error = errno;
+        throw PlatformError(action, data.dosPath, data.hostPath, errorText(error));
+    }
+    struct stat st {};
+    if (fstat(fileno(data.stream), &st) == 0 && S_ISDIR(st.st_mode))
+        throw PlatformError(action, data.dosPath, data.hostPath, errorText(EISDIR));
+    return file;
+}
+std::string readLine(DosFile& file) {
+    DosFileData& d = readData(file);
+    std::string text;
+    bool any = false;
+    for (;;) {
+        int ch = std::getc(d.stream);
+        if (ch == EOF) {
+            if (std::ferror(d.stream)) throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(errno));
+            if (!any) throw PlatformError("cannot read", d.dosPath, d.hostPath, "input past end of file");
+            break;
+        }
+        any = true;
+        if (ch == '\n') break;
+        text.push_back(static_cast<char>(ch));
+    }
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    ++d.line;
+    return text;
+}
+
+std::string readValue(DosFile& file) {
+    std::string text = readLine(file);
+    size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+int lineNumber(const DosFile& file) { return file.data ? file.data->line : 0; }
+
+bool atEnd(DosFile& file) {
+    if (!file.data || !file.data->stream || file.data->mode != FileMode::Read) return true;
+    DosFileData& d = *file.data;
+    int ch = std::getc(d.stream);
+    if (ch == EOF) {
+        if (std::ferror(d.stream)) throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(errno));
+        return true;
+    }
+    std::ungetc(ch, d.stream);
+    return false;
+}
+
+void writeText(DosFile& file, std::string_view text, Ending ending) {
+    DosFileData& d = writeData(file);
+    putText(d, text);
+    switch (ending) {
+        case Ending::LineEnd: putLineEnd(d); break;
+        case Ending::None: break;
+        case Ending::NextZone: putBlanks(d, nextZoneStart(d.column) - d.column); break;
+    }
+}
+
+void tabTo(DosFile& file, int column) {
+    DosFileData& d = writeData(file);
+    column = std::max(column, 1);
+    if (d.column > column) {
+        putLineEnd(d);
+        putBlanks(d, column - 1);
+    } else {
+        putBlanks(d, column - d.column);
+    }
+}
+
+void nextZone(DosFile& file) { writeText(file, "", Ending::NextZone); }
+
+void closeFile(DosFile& file) {
+    if (!file.data || !file.data->stream) return;
+    DosFileData& d = *file.data;
+    FILE* stream = d.stream;
+    d.stream = nullptr;
+    if (d.mode == FileMode::Read) {
+        std::fclose(stream);
+        return;
+    }
+    int error = 0;
+    if (std::fflush(stream) != 0) error = errno;
+    if (!error && fsync(fileno(stream)) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+    if (std::fclose(stream) != 0 && !error) error = errno;
+    if (d.mode == FileMode::Write) {
+        if (!error && !d.failure &&
+            renameat(d.directory, d.tempName.c_str(), d.directory, d.targetName.c_str()) != 0)
+            error = errno;
+        if (error || d.failure) unlinkat(d.directory, d.tempName.c_str(), 0);
+        d.tempName.clear();
+        close(d.directory);
+        d.directory = -1;
+    }
+    if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
+    if (error) throw PlatformError("cannot write", d.dosPath, d.hostPath, errorText(error));
+}
+
+// ---------------------------------------------------------------- numbers
+
+std::optional<double> parseNumberValue(std::string_view text) {
+    auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::string normal;
+    size_t digits = 0;
+    bool leadingNonZero = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        if (text[i] != '0') leadingNonZero = true;
+        normal.push_back(text[i++]);
+        ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        normal.push_back(text[i++]);
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            normal.push_back(text[i++]);
+            ++digits;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    bool negativeExponent = false;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        normal.push_back('e');
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            normal.push_back(text[i++]);
+        }
+        size_t exponentDigits = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            normal.push_back(text[i++]);
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    if (normal.front() == '.') normal.insert(normal.begin(), '0');
+
+    double value = 0;
+    auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double: too small gives 0, too large infinity.
+        value = (negativeExponent || !leadingNonZero) ? 0.0 : HUGE_VAL;
+    } else if (ec != std::errc() || end != normal.data() + normal.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+// ---------------------------------------------------------------- directory
+
+bool fileExists(std::string_view name) {
+    std::optional<Resolved> r = resolveIfReady(name, "cannot find");
+    struct stat st {};
+    return r && stat(r->host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void deleteFile(std::string_view name) {
+    Resolved r = resolve(name, "cannot delete");
+    struct stat st {};
+    if (lstat(r.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw PlatformError("cannot delete", std::string(name), r.host, errorText(EISDIR));
+    if (unlink(r.host.c_str()) != 0) throw PlatformError("cannot delete", std::string(name), r.host, errorText(errno));
+}
+
+std::string findFirstFile(std::string_view pattern) {
+    Listing& l = listing();
+    l.names.clear();
+    l.next = 0;
+    l.names = listMatches(pattern);
+    return findNextFile();
+}
+
+std::string findNextFile() {
+    Listing& l = listing();
+    if (l.next >= l.names.size()) return "";
+    return l.names[l.next++];
+}
+
+std::string currentDirectory() { return "A:\\"; }
+
+}  // namespace pd

@@ -1,0 +1,420 @@
+#include "platform/dosfs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/temp_drive.h"
+
+namespace pd {
+namespace {
+
+using test::bytesOf;
+using test::entriesOf;
+using test::putBytes;
+namespace fs = std::filesystem;
+
+// Drive A: is a fresh temporary directory; every other letter is unmapped.
+struct DosFsTest : ::testing::Test {
+    test::TempDir root;
+    void SetUp() override {
+        configureDrives();
+        for (char letter = 'A'; letter <= 'Z'; ++letter) setDrive(letter, std::nullopt);
+        setDrive('A', root.str());
+    }
+    void TearDown() override { configureDrives(); }
+
+    std::vector<std::string> listAll(const std::string& pattern) {
+        std::vector<std::string> names;
+        for (std::string n = findFirstFile(pattern); !n.empty(); n = findNextFile()) names.push_back(n);
+        return names;
+    }
+    std::string writeFile(const std::string& dosName, const std::vector<std::string>& lines) {
+        DosFile f = openFile(dosName, FileMode::Write);
+        for (const auto& line : lines) writeText(f, line);
+        closeFile(f);
+        return hostPathOf(dosName);
+    }
+};
+
+TEST_F(DosFsTest, Cp437BytesAndNulSurviveWithCrLfLineEnds) {
+    std::string line;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\n' && b != '\r') line.push_back(static_cast<char>(b));
+    std::string host = writeFile("A:\\BYTES.TXT", {line, "", "end"});
+    EXPECT_EQ(bytesOf(host), line + "\r\n\r\nend\r\n");
+
+    DosFile f = openFile("BYTES.TXT", FileMode::Read);
+    EXPECT_EQ(readLine(f), line);
+    EXPECT_EQ(readLine(f), "");
+    EXPECT_EQ(readLine(f), "end");
+    EXPECT_TRUE(atEnd(f));
+    EXPECT_EQ(lineNumber(f), 3);
+}
+
+TEST_F(DosFsTest, ReadsLfAloneAndAFinalLineWithoutLineEnd) {
+    putBytes(root / "mixed.txt", "  15 \nsecond\r\n\r\n  -.5\nlast");
+    DosFile f = openFile("A:\\MIXED.TXT", FileMode::Read);
+    EXPECT_EQ(lineNumber(f), 0);
+    EXPECT_EQ(readValue(f), "15 ");
+    EXPECT_EQ(readLine(f), "second");
+    EXPECT_EQ(readLine(f), "");
+    EXPECT_EQ(readValue(f), "-.5");
+    EXPECT_FALSE(atEnd(f));
+    EXPECT_EQ(readLine(f), "last");
+    EXPECT_EQ(lineNumber(f), 5);
+    EXPECT_TRUE(atEnd(f));
+    EXPECT_THROW(readLine(f), PlatformError);
+    closeFile(f);
+    closeFile(f);  // a second close does nothing
+
+    putBytes(root / "empty.txt", "");
+    DosFile e = openFile("EMPTY.TXT", FileMode::Read);
+    EXPECT_TRUE(atEnd(e));
+}
+
+TEST_F(DosFsTest, WriteReplacesTheOldFileOnlyWhenClosed) {
+    std::string host = writeFile("TANK.VHD", {"old"});
+    {
+        DosFile f = openFile("TANK.VHD", FileMode::Write);
+        writeText(f, "new");
+        EXPECT_EQ(bytesOf(host), "old\r\n");  // still the old text while writing
+        // destroyed without closeFile: the old file stays, the new text is gone
+    }
+    EXPECT_EQ(bytesOf(host), "old\r\n");
+    EXPECT_EQ(entriesOf(root.str()), std::vector<std::string>{"TANK.VHD"});
+
+    DosFile f = openFile("tank.vhd", FileMode::Write);
+    writeText(f, "new");
+    DosFile moved = std::move(f);  // the open file travels with the move
+    closeFile(moved);
+    EXPECT_EQ(bytesOf(host), "new\r\n");
+    EXPECT_EQ(entriesOf(root.str()), std::vector<std::string>{"TANK.VHD"});
+}
+
+TEST_F(DosFsTest, RewriteKeepsPermissionsAndSymbolicLinks) {
+    fs::create_directory(root / "store");
+    putBytes(root / "store/real.vhd", "old\r\n");
+    chmod((root / "store/real.vhd").c_str(), 0640);
+    fs::create_symlink("store/real.vhd", root / "link.vhd");
+
+    writeFile("A:\\LINK.VHD", {"new"});
+    EXPECT_TRUE(fs::is_symlink(root / "link.vhd"));
+    EXPECT_EQ(bytesOf(root / "store/real.vhd"), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat((root / "store/real.vhd").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(entriesOf(root / "store"), std::vector<std::string>{"real.vhd"});
+}
+
+TEST_F(DosFsTest, AppendCreatesThenExtends) {
+    for (int i = 0; i < 2; ++i) {
+        DosFile f = openFile("A:\\LOG.TXT", FileMode::Append);
+        writeText(f, "line " + std::to_string(i));
+        closeFile(f);
+    }
+    EXPECT_EQ(bytesOf(root / "LOG.TXT"), "line 0\r\nline 1\r\n");
+}
+
+TEST_F(DosFsTest, FailuresNameDosPathHostPathAndReason) {
+    putBytes(root / "plain", "x");
+    fs::create_directory(root / "dir.vhd");
+    struct Case {
+        std::string dosPath;
+        FileMode mode;
+        std::string hostTail;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"A:\\PLAIN\\TANK.VHD", FileMode::Write, "/plain/TANK.VHD", "cannot write A:\\PLAIN\\TANK.VHD ("},
+        {"A:\\NOSUCH\\TANK.VHD", FileMode::Write, "/NOSUCH/TANK.VHD", "No such file or directory"},
+        {"A:\\MISSING.VHD", FileMode::Read, "/MISSING.VHD", "cannot read A:\\MISSING.VHD ("},
+        {"A:\\DIR.VHD", FileMode::Read, "/dir.vhd", "Is a directory"},
+        {"A:\\DIR.VHD", FileMode::Write, "/dir.vhd", "cannot write A:\\DIR.VHD ("},
+        {"a:\\dir.vhd", FileMode::Append, "/dir.vhd", "Is a directory"},
+        {"A:\\PLAIN\\X.TXT", FileMode::Append, "/plain/X.TXT", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        try {
+            openFile(c.dosPath, c.mode);
+            ADD_FAILURE() << c.dosPath << " opened";
+        } catch (const PlatformError& e) {
+            EXPECT_EQ(e.dosPath, c.dosPath);
+            EXPECT_EQ(e.hostPath, root.str() + c.hostTail);
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(root.str() + c.hostTail), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(entriesOf(root.str()), (std::vector<std::string>{"dir.vhd", "plain"}));
+}
+
+TEST_F(DosFsTest, WriteIntoDirectoryWithoutPermissionLeavesOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+    std::string host = writeFile("TANK.VHD", {"old"});
+    chmod(root.str().c_str(), 0555);
+    try {
+        openFile("A:\\TANK.VHD", FileMode::Write);
+        ADD_FAILURE() << "opened";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write A:\\TANK.VHD (" + host + "): Permission denied");
+    }
+    chmod(root.str().c_str(), 0755);
+    EXPECT_EQ(bytesOf(host), "old\r\n");
+    EXPECT_EQ(entriesOf(root.str()), std::vector<std::string>{"TANK.VHD"});
+}
+
+// A full disk, as the file size limit produces it even for the superuser:
+// the old file stays whole and the unfinished text leaves nothing behind.
+TEST_F(DosFsTest, WriteThatRunsOutOfSpaceLeavesOldFile) {
+    std::string host = writeFile("TANK.VHD", {"old"});
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    {
+        DosFile f = openFile("A:\\TANK.VHD", FileMode::Write);
+        try {
+            for (int i = 0; i < 1000; ++i) writeText(f, std::string(100, 'x'));
+            closeFile(f);
+        } catch (const PlatformError& e) {
+            message = e.what();
+        }
+        // Closing after the failure does not put the unfinished text in place.
+        EXPECT_THROW(closeFile(f), PlatformError);
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(message, "cannot write A:\\TANK.VHD (" + host + "): File too large");
+    EXPECT_EQ(bytesOf(host), "old\r\n");
+    EXPECT_EQ(entriesOf(root.str()), std::vector<std::string>{"TANK.VHD"});
+}
+
+// A directory takes the file's name while the new text is written: the
+// rename fails and the text written so far is removed.
+TEST_F(DosFsTest, RenameThatFailsRemovesTheNewText) {
+    std::string host = writeFile("A:\\TANK.VHD", {"old"});
+    DosFile f = openFile("A:\\TANK.VHD", FileMode::Write);
+    writeText(f, "new");
+    fs::remove(host);
+    fs::create_directories(root / "TANK.VHD/inside");
+    try {
+        closeFile(f);
+        ADD_FAILURE() << "closed";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write A:\\TANK.VHD (" + host + "): Is a directory");
+    }
+    EXPECT_EQ(entriesOf(root.str()), std::vector<std::string>{"TANK.VHD"});
+    EXPECT_TRUE(fs::is_directory(host));
+}
+
+// The temporary file stays in the directory it was made in, so that it is
+// removed even when that directory has been moved meanwhile.
+TEST_F(DosFsTest, AbandonedTextIsRemovedFromAMovedDirectory) {
+    fs::create_directory(root / "sub");
+    writeFile("A:\\SUB\\TANK.VHD", {"old"});
+    {
+        DosFile f = openFile("A:\\SUB\\TANK.VHD", FileMode::Write);
+        writeText(f, "new");
+        fs::rename(root / "sub", root / "moved");
+    }
+    EXPECT_EQ(entriesOf(root / "moved"), std::vector<std::string>{"TANK.VHD"});
+    EXPECT_EQ(bytesOf(root / "moved/TANK.VHD"), "old\r\n");
+}
+
+TEST_F(DosFsTest, ComponentsAreFoundWithoutRegardToCase) {
+    fs::create_directories(root / "Designs/Old");
+    putBytes(root / "Designs/Tank.vhd", "tank\n");
+    EXPECT_EQ(hostPathOf("A:\\DESIGNS\\TANK.VHD"), root / "Designs/Tank.vhd");
+    EXPECT_EQ(hostPathOf("a:\\designs\\old\\"), root / "Designs/Old");
+    EXPECT_EQ(hostPathOf("\\DESIGNS\\TANK.VHD"), root / "Designs/Tank.vhd");
+    EXPECT_EQ(hostPathOf("designs\\.\\tank.VHD"), root / "Designs/Tank.vhd");
+    // New names keep the case they are given, below the first missing one too.
+    EXPECT_EQ(hostPathOf("A:\\DESIGNS\\new.vhd"), root / "Designs/new.vhd");
+    EXPECT_EQ(hostPathOf("A:\\NoSuch\\Old\\x.VHD"), root / "NoSuch/Old/x.VHD");
+
+    DosFile f = openFile("a:\\designs\\TANK.VHD", FileMode::Read);
+    EXPECT_EQ(readLine(f), "tank");
+    EXPECT_TRUE(fileExists("A:\\DESIGNS\\TANK.VHD"));
+    EXPECT_FALSE(fileExists("A:\\DESIGNS\\OLD"));  // a directory is not a file
+    EXPECT_FALSE(fileExists("A:\\DESIGNS\\NONE.VHD"));
+}
+
+TEST_F(DosFsTest, NamesEqualInUpperCaseResolveTheSameWayEveryTime) {
+    putBytes(root / "tank.vhd", "lower");
+    putBytes(root / "TANK.VHD", "upper");
+    putBytes(root / "Tank.Vhd", "mixed");
+    EXPECT_EQ(hostPathOf("tank.vhd"), root / "tank.vhd");  // the exact name first
+    EXPECT_EQ(hostPathOf("TANK.vhd"), root / "TANK.VHD");  // else the first in byte order
+    EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"TANK.VHD"});
+}
+
+TEST_F(DosFsTest, ListingsFollowDosWildcardsInUpperCaseOrder) {
+    for (const char* name : {"b.vhd", "A.VHD", "a.b.vhd", "tank.VHP", "VEHINDV.TXT", "vehinda.txt", "VEHQH.TXT",
+                             "VEHIND.TXT", "README", "x", "tank1.vhd", ".vhd"})
+        putBytes(root / name, "");
+    for (const char* name : {"sub", "Old", "dir.vhd", "two.dots.d"}) fs::create_directory(root / name);
+    putBytes(root / "sub/in.vhd", "");
+
+    struct Case {
+        std::string pattern;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"*.VHD", {".VHD", "A.B.VHD", "A.VHD", "B.VHD", "TANK1.VHD"}},
+        {"A:\\*.vhd", {".VHD", "A.B.VHD", "A.VHD", "B.VHD", "TANK1.VHD"}},
+        {"VEHIND*.TXT", {"VEHIND.TXT", "VEHINDA.TXT", "VEHINDV.TXT"}},
+        {"VEHIND?.TXT", {"VEHIND.TXT", "VEHINDA.TXT", "VEHINDV.TXT"}},  // "?" may match nothing at the end
+        {"?.VHD", {".VHD", "A.VHD", "B.VHD"}},
+        {"TANK?.VHD", {"TANK1.VHD"}},
+        {"*.", {"OLD", "SUB"}},  // subdirectories without extension
+        {"?", {"X"}},
+        {"tank.vhp", {"TANK.VHP"}},
+        {"*.V?P", {"TANK.VHP"}},
+        {"A:\\SUB\\*.VHD", {"IN.VHD"}},
+        {"a:\\sub\\*.*", {"IN.VHD"}},
+        {"NOPE*.X", {}},
+        {"A:\\NOSUCH\\*.VHD", {}},
+        {"A:\\SUB\\", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(listAll(c.pattern), c.names) << c.pattern;
+
+    std::vector<std::string> all = listAll("*.*");
+    EXPECT_EQ(all, listAll("*"));
+    EXPECT_EQ(all.size(), 12u);  // the regular files, "." and ".." never
+    EXPECT_EQ(findNextFile(), "");
+}
+
+TEST_F(DosFsTest, UnmappedDriveListsNothingAndCannotBeOpened) {
+    EXPECT_EQ(findFirstFile("Q:\\*.VHD"), "");
+    EXPECT_FALSE(fileExists("Q:\\TANK.VHD"));
+    for (FileMode mode : {FileMode::Read, FileMode::Write, FileMode::Append}) {
+        try {
+            openFile("q:\\TANK.VHD", mode);
+            ADD_FAILURE() << "opened";
+        } catch (const PlatformError& e) {
+            EXPECT_NE(std::string(e.what()).find("q:\\TANK.VHD: drive Q: is not ready"), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("POSTDESIGN_DRIVE_Q"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(deleteFile("Q:\\TANK.VHD"), PlatformError);
+}
+
+TEST_F(DosFsTest, DotDotNeverClimbsAboveTheDriveRoot) {
+    fs::create_directory(root / "sub");
+    EXPECT_EQ(hostPathOf("A:\\SUB\\..\\TANK.VHD"), root / "TANK.VHD");
+    for (const char* path : {"A:\\..\\TANK.VHD", "..\\x", "A:\\SUB\\..\\..\\x", "A:\\SUB/../../x", "\\..",
+                             "A:\\NOSUCH\\..\\..\\x"}) {
+        EXPECT_THROW(hostPathOf(path), PlatformError) << path;
+        EXPECT_THROW(openFile(path, FileMode::Write), PlatformError) << path;
+        EXPECT_THROW(fileExists(path), PlatformError) << path;
+    }
+    EXPECT_THROW(findFirstFile("A:\\..\\*.*"), PlatformError);
+    try {
+        openFile("A:\\..\\ETC\\PASSWD", FileMode::Read);
+    } catch (const PlatformError& e) {
+        EXPECT_NE(std::string(e.what()).find("climbs above the root of drive A:"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(entriesOf(root.str()), std::vector<std::string>{"sub"});
+}
+
+TEST_F(DosFsTest, DeleteRemovesAFileAndRefusesWhatIsNotThere) {
+    writeFile("TANK.VHD", {"x"});
+    deleteFile("a:\\tank.vhd");
+    EXPECT_FALSE(fileExists("TANK.VHD"));
+    try {
+        deleteFile("A:\\TANK.VHD");
+        ADD_FAILURE() << "deleted";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot delete A:\\TANK.VHD (" + root / "TANK.VHD" + "): No such file or directory");
+    }
+    fs::create_directory(root / "sub");
+    EXPECT_THROW(deleteFile("A:\\SUB"), PlatformError);
+    EXPECT_TRUE(fs::is_directory(root / "sub"));
+}
+
+TEST_F(DosFsTest, CurrentDirectoryIsTheRootOfDriveA) { EXPECT_EQ(currentDirectory(), "A:\\"); }
+
+TEST_F(DosFsTest, HostPathsBecomeDosPathsThroughTheDrives) {
+    fs::create_directories(root / "lib/Sub");
+    test::TempDir other;
+    setDrive('D', (root.path / "lib").string());
+    setDrive('C', other.str());
+    setDrive('E', (other.path / "deep").string());
+
+    EXPECT_EQ(dosPathOfHost(root / "lib/Sub/tank.vhd"), "A:\\lib\\Sub\\tank.vhd");  // A: first
+    EXPECT_EQ(dosPathOfHost(root.str()), "A:\\");
+    EXPECT_EQ(dosPathOfHost(other / "deep/x/t.vhd"), "E:\\x\\t.vhd");  // the longest directory
+    EXPECT_EQ(dosPathOfHost(other / "x/../t.vhd"), "C:\\t.vhd");
+    std::string relative = fs::relative(root.path / "lib/Sub", fs::current_path()).string();
+    EXPECT_EQ(dosPathOfHost(relative + "/t.vhd"), "A:\\lib\\Sub\\t.vhd");
+    EXPECT_EQ(dosPathOfHost("/surely/not/mapped"), std::nullopt);
+    setDrive('Z', "/");
+    EXPECT_EQ(dosPathOfHost("/surely/not/mapped"), "Z:\\surely\\not\\mapped");
+}
+
+TEST_F(DosFsTest, ZonesAndTabsOnFileLinesHaveNoWidthLimit) {
+    DosFile f = openFile("OUT.TXT", FileMode::Write);
+    writeText(f, "ab", Ending::NextZone);   // to column 15
+    writeText(f, "", Ending::NextZone);     // from 15 on to 29
+    writeText(f, "c", Ending::None);
+    tabTo(f, 40);
+    writeText(f, "d", Ending::None);
+    tabTo(f, 41);                           // already there
+    tabTo(f, 3);                            // left of the position: a new line
+    writeText(f, "e");
+    writeText(f, std::string(200, 'x'), Ending::NextZone);  // beyond 80: no wrap, zone at 211
+    writeText(f, "|", Ending::None);
+    nextZone(f);
+    tabTo(f, 0);
+    writeText(f, "f");
+    closeFile(f);
+    std::string expected = "ab" + std::string(26, ' ') + "c" + std::string(10, ' ') + "d\r\n" + "  e\r\n" +
+                           std::string(200, 'x') + std::string(10, ' ') + "|" + std::string(13, ' ') + "\r\nf\r\n";
+    EXPECT_EQ(bytesOf(root / "OUT.TXT"), expected);
+}
+
+TEST(ParseNumberValue, AcceptsTheFormsOfDesignFileWriters) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const std::vector<Case> cases = {
+        {" 15 ", 15},        {"-2.5 ", -2.5},     {".5", 0.5},          {"-.25", -0.25},
+        {"+3", 3},           {"1.5D+03", 1500},   {"1E-04", 1e-4},      {"1.5e+07", 1.5e7},
+        {"2d2", 200},        {"1.", 1},           {"\t7\t", 7},         {"0", 0},
+        {"-0", -0.0},        {"1E+39", 1e39},     {"1.5E+07", 1.5e7},   {"3.402823E+38", 3.402823e38},
+        {"1E+400", HUGE_VAL}, {"-1E+400", -HUGE_VAL}, {"1E-400", 0},   {"123456789012", 123456789012.0},
+        {"", std::nullopt},  {"   ", std::nullopt}, {"abc", std::nullopt}, {"1.2.3", std::nullopt},
+        {"12x", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt}, {"1E", std::nullopt},
+        {"E5", std::nullopt}, {"1 2", std::nullopt}, {"1,5", std::nullopt}, {"--1", std::nullopt},
+        {"0x10", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"1E+", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<double> got = parseNumberValue(c.text);
+        ASSERT_EQ(got.has_value(), c.value.has_value()) << '"' << c.text << '"';
+        if (got) {
+            EXPECT_DOUBLE_EQ(*got, *c.value) << '"' << c.text << '"';
+            EXPECT_EQ(std::signbit(*got), std::signbit(*c.value)) << '"' << c.text << '"';
+        }
+    }
+}
+
+TEST(PlatformErrorText, NamesActionPathsAndReason) {
+    EXPECT_STREQ(PlatformError("cannot write", "A:\\TANK.VHD", "/home/u/tank.vhd", "Permission denied").what(),
+                 "cannot write A:\\TANK.VHD (/home/u/tank.vhd): Permission denied");
+    EXPECT_STREQ(PlatformError("A:\\TANK.VHD", "/home/u/tank.vhd", "Permission denied").what(),
+                 "A:\\TANK.VHD (/home/u/tank.vhd): Permission denied");
+}
+
+}  // namespace
+}  // namespace pd
