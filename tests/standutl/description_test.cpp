@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/dosfs.h"
+#include "platform/temp_drive.h"
+#include "standutl/helpers.h"
+
+namespace pd {
+namespace {
+
+using test::bytesOf;
+using test::putBytes;
+namespace fs = std::filesystem;
+
+// Drive C: is a temporary directory holding DESIGNS; drive A: another one.
+struct DescriptionTest : ::testing::Test {
+    test::TempDir c;
+    test::TempDir a;
+    void SetUp() override {
+        configureDrives();
+        for (char letter = 'A'; letter <= 'Z'; ++letter) setDrive(letter, std::nullopt);
+        setDrive('A', a.str());
+        setDrive('C', c.str());
+        fs::create_directory(c / "DESIGNS");
+    }
+    void TearDown() override { configureDrives(); }
+    std::string descriptions() { return bytesOf(c / "DESIGNS/DESCRIPT.ION"); }
+    static std::string padded(const std::string& text) { return text + std::string(40 - text.size(), ' '); }
+    void write(std::string path, const std::string& description) {
+        std::string directory;
+        writeFileDescription(directory, path, description);
+    }
+    std::string read(std::string directory, std::string name) { return readFileDescription(directory, name); }
+};
+
+TEST_F(DescriptionTest, WriteSplitsThePathAndGivesTheNameBack) {
+    std::string directory;
+    std::string name = "C:\\DESIGNS\\TANK.VHP";
+    writeFileDescription(directory, name, "Heavy tank");
+    EXPECT_EQ(directory, "C:\\DESIGNS\\");
+    EXPECT_EQ(name, "C:\\DESIGNS\\TANK.VHP");
+    EXPECT_EQ(descriptions(), "TANK.VHP " + padded("Heavy tank") + "\r\n");
+
+    // A directory without its closing "\" gets one; the name is kept.
+    directory = "C:\\DESIGNS";
+    name = "TANK.VHP";
+    EXPECT_EQ(readFileDescription(directory, name), padded("Heavy tank"));
+    EXPECT_EQ(directory, "C:\\DESIGNS\\");
+    EXPECT_EQ(name, "TANK.VHP");
+
+    // Reading with the whole path splits the caller's variables.
+    directory.clear();
+    name = "C:\\DESIGNS\\tank.vhp";
+    EXPECT_EQ(readFileDescription(directory, name), padded("Heavy tank"));
+    EXPECT_EQ(directory, "C:\\DESIGNS\\");
+    EXPECT_EQ(name, "tank.vhp");
+}
+
+TEST_F(DescriptionTest, LaterWritesReplaceTheLineInPlace) {
+    putBytes(c / "DESIGNS/DESCRIPT.ION", "FIRST.VHD first\r\nTANK.VHP old\nLAST.VHD last\r\n");
+    write("C:\\DESIGNS\\TANK.VHP", "Heavy tank, second edition");
+    write("c:\\designs\\tank.vhp", "Lower-case name");  // replaces the line too, with the name as given
+    EXPECT_EQ(descriptions(),
+              "FIRST.VHD first\r\ntank.vhp " + padded("Lower-case name") + "\r\nLAST.VHD last\r\n");
+    write("C:\\DESIGNS\\NEW.VHD", "");
+    EXPECT_EQ(descriptions(), "FIRST.VHD first\r\ntank.vhp " + padded("Lower-case name") +
+                                  "\r\nLAST.VHD last\r\nNEW.VHD " + padded("") + "\r\n");
+}
+
+TEST_F(DescriptionTest, DescriptionIsCutOrPaddedToFortyCharacters) {
+    const std::string longText = "0123456789012345678901234567890123456789-cut off";
+    write("C:\\DESIGNS\\LONG.VHD", longText);
+    write("C:\\DESIGNS\\SHORT.VHD", "x");
+    EXPECT_EQ(read("C:\\DESIGNS\\", "LONG.VHD"), longText.substr(0, 40));
+    EXPECT_EQ(read("C:\\DESIGNS\\", "SHORT.VHD"), padded("x"));
+}
+
+TEST_F(DescriptionTest, NamesThatContainOthersKeepTheirOwnLines) {
+    putBytes(c / "DESIGNS/DESCRIPT.ION",
+             "BIGTANK.VHD Big tank\r\nTANK.VHDX other file\r\nTANK.VHD Small tank\r\nTANK.VHD\r\n");
+    EXPECT_EQ(read("C:\\DESIGNS\\", "TANK.VHD"), "Small tank");
+    EXPECT_EQ(read("C:\\DESIGNS\\", "BIGTANK.VHD"), "Big tank");
+    EXPECT_EQ(read("C:\\DESIGNS\\", "ANK.VHD"), "");
+    // The last line of the file's own name is replaced, the others stay.
+    write("C:\\DESIGNS\\TANK.VHD", "New");
+    EXPECT_EQ(descriptions(), "BIGTANK.VHD Big tank\r\nTANK.VHDX other file\r\nTANK.VHD Small tank\r\nTANK.VHD " +
+                                  padded("New") + "\r\n");
+}
+
+TEST_F(DescriptionTest, MissingOrUnreadableFilesReadAsEmpty) {
+    EXPECT_EQ(read("C:\\DESIGNS\\", "TANK.VHD"), "");   // no description file
+    EXPECT_EQ(read("Q:\\", "TANK.VHD"), "");            // a drive that is not ready
+    EXPECT_EQ(read("C:\\NOSUCH\\", "TANK.VHD"), "");
+    EXPECT_EQ(read("A:\\..\\", "TANK.VHD"), "");
+    fs::create_directory(c / "DESIGNS/SUB");
+    fs::create_directory(c / "DESIGNS/SUB/DESCRIPT.ION");
+    EXPECT_EQ(read("C:\\DESIGNS\\SUB\\", "TANK.VHD"), "");
+}
+
+TEST_F(DescriptionTest, NameWithoutDirectoryUsesTheCurrentDirectory) {
+    std::string directory;
+    std::string name = "TANK.VHD";
+    writeFileDescription(directory, name, "Here");
+    EXPECT_EQ(directory, "");
+    EXPECT_EQ(bytesOf(a / "DESCRIPT.ION"), "TANK.VHD " + padded("Here") + "\r\n");
+    EXPECT_EQ(read("", "TANK.VHD"), padded("Here"));
+}
+
+TEST_F(DescriptionTest, LongFileIsKeptWhole) {
+    std::string original;
+    for (int i = 1; i <= 300; ++i) original += "F" + std::to_string(i) + ".VHD description " + std::to_string(i) + "\r\n";
+    putBytes(c / "DESIGNS/DESCRIPT.ION", original);
+    write("C:\\DESIGNS\\F250.VHD", "Replaced");
+    write("C:\\DESIGNS\\F301.VHD", "Added");
+    std::string expected = original;
+    std::string old = "F250.VHD description 250\r\n";
+    expected.replace(expected.find(old), old.size(), "F250.VHD " + padded("Replaced") + "\r\n");
+    expected += "F301.VHD " + padded("Added") + "\r\n";
+    EXPECT_EQ(descriptions(), expected);
+    EXPECT_EQ(read("C:\\DESIGNS\\", "F300.VHD"), "description 300");
+}
+
+TEST_F(DescriptionTest, WriteFailureLeavesTheFileAndRaises) {
+    putBytes(c / "DESIGNS/DESCRIPT.ION", "TANK.VHD old\r\n");
+    std::string directory;
+    std::string name = "Q:\\DESIGNS\\TANK.VHD";
+    EXPECT_THROW(writeFileDescription(directory, name, "x"), PlatformError);
+    EXPECT_EQ(name, "Q:\\DESIGNS\\TANK.VHD");
+
+    // A description file that exists but cannot be read is not replaced by a
+    // file holding only the new line.
+    if (geteuid() != 0) {
+        chmod((c / "DESIGNS/DESCRIPT.ION").c_str(), 0200);
+        EXPECT_THROW(write("C:\\DESIGNS\\NEW.VHD", "x"), PlatformError);
+        chmod((c / "DESIGNS/DESCRIPT.ION").c_str(), 0644);
+        EXPECT_EQ(descriptions(), "TANK.VHD old\r\n");
+    }
+}
+
+}  // namespace
+}  // namespace pd
