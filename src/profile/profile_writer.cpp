@@ -1,0 +1,163 @@
+#include "profile/profile_writer.h"
+
+#include <cmath>
+
+#include "calc/numeric.h"
+#include "platform/clock.h"
+#include "platform/dosfs.h"
+#include "profile/date_text.h"
+#include "profile/numbers.h"
+#include "profile/profile_sections.h"
+#include "profile/quickhelp.h"
+#include "shell/heading.h"
+#include "standutl/helpers.h"
+
+namespace pd {
+
+namespace {
+
+// The check mark of the console code page.
+constexpr char checkMark = static_cast<char>(251);
+
+float roundedDown(double value) { return F(std::floor(value)); }
+
+// The share of the hull's hit figure that a component of the given size takes,
+// never below 1.
+float hitShare(float size, float hullFirst, float hullCapacity) {
+    float first = 0;
+    if (hullCapacity > 0) first = roundedDown(F(D(size) * D(hullFirst) / D(hullCapacity)));
+    if (first < 1) first = 1;
+    return first;
+}
+
+}  // namespace
+
+std::string withExtension(std::string_view fileName, std::string_view extension) {
+    std::string name(fileName.substr(0, fileName.size() >= 3 ? fileName.size() - 3 : 0));
+    return name + std::string(extension);
+}
+
+const Component& ProfileContext::row(int i) const { return catalogueRow(s.designTable, static_cast<float>(i)); }
+
+float ProfileContext::craftKind() const { return row(22).p1; }
+
+void ProfileContext::writeLabel(std::string_view text) {
+    label = fixedText(text, profileLabelWidth);
+    out.write(label);
+}
+
+std::string withoutTrailingBlanks(std::string_view text) {
+    std::size_t end = text.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+const std::string& tableText(const std::vector<std::string>& names, float index) {
+    static const std::string none;
+    if (names.empty()) return none;
+    return names[static_cast<std::size_t>(rowIndex(index, names.size()))];
+}
+
+std::string hitText(float first, float second) { return trimmedNumberText(first) + "/" + trimmedNumberText(second); }
+
+HitFigures hitFigures(const DesignState& s) {
+    const float hull = s.hullCapacity;
+    HitFigures h;
+    h.hullFirst = roundedDown(F(D(hull) / 15));
+    h.hullSecond = roundedDown(F(D(hull) / 6));
+    h.powerFirst = hitShare(catalogueRow(s.designTable, 5).p2, h.hullFirst, hull);
+    h.powerSecond = F(2 * D(h.powerFirst));
+    h.drivesFirst = hitShare(catalogueRow(s.designTable, 7).kl, h.hullFirst, hull);
+    h.drivesSecond = F(2 * D(h.drivesFirst));
+    return h;
+}
+
+void writeTitleLine(ProfileContext& p) {
+    p.writeLabel(upperCase(tableText(p.s.craftKindNames, p.craftKind())) + " ID:");
+    p.write(fixedText(p.s.designName, designNameWidth));
+    p.write("  TL ");
+    p.write(numberToCode(p.s.techLevel));
+    p.write("  ");
+    // A negative total has no money text; the line still ends here.
+    p.write(moneyText(p.s.totalCost));
+    p.endLine();
+}
+
+void writeNotes(ProfileContext& p, const std::string& notesFileName) {
+    if (!fileExists(notesFileName)) return;
+    DosFile notes = openFile(notesFileName, FileMode::Read);
+    p.endLine();
+    while (!atEnd(notes)) {
+        std::string line = readLine(notes);
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        p.write(line);
+        p.endLine();
+    }
+    closeFile(notes);
+}
+
+void writeCreditLine(ProfileContext& p, const std::string& date) {
+    p.endLine();
+    p.write("Craft designed by KORVANTE v");
+    p.write(printedNumber(p.s.suiteVersion));
+    p.write("  on ");
+    p.write(dateText(date));
+    p.endLine();
+    p.endLine();
+}
+
+void composeProfile(const DesignState& s, const std::string& profileFileName, const std::string& date,
+                    ProfileLines& out) {
+    ProfileContext p(s, out);
+    p.hits = hitFigures(s);
+    writeTitleLine(p);
+    writeHullSection(p);
+    writePowerSection(p);
+    writeDrivesSection(p);
+    writeCommunicationsSection(p);
+    writeSensorsSection(p);
+    writeWeaponsSection(p);
+    writeDefencesSection(p);
+    writeControlSection(p);
+    writeCrewSection(p);
+    writeAccommodationSection(p);
+    writeOtherSection(p);
+    writeNotes(p, withExtension(profileFileName, "VHN"));
+    writeCreditLine(p, date);
+}
+
+std::string profileDescription(const DesignState& s) {
+    std::string text = fixedText(s.designName, designNameWidth) + " TL" + numberToCode(s.techLevel) + " (";
+    const float kind = catalogueRow(s.designTable, 22).p1;
+    if (kind == 1) text += "V)";
+    else if (kind == 2) text += "A)";
+    else if (kind == 3) text += "H)";
+    if (s.designValid == 1) text += std::string(" ") + checkMark;
+    else text += " No";
+    return text;
+}
+
+std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress) {
+    fileName = withExtension(fileName, "VHP");
+    calculateDesign(s, 0, progress);
+
+    const bool feeder = feederFlag == 1;
+    DosFile file = feeder ? openFile(s.qhRootDirectory + std::string(feederFileName), FileMode::Append)
+                          : openFile(fileName, FileMode::Write);
+    FileLineSink sink(file);
+    ProfileLines out(sink);
+    if (feeder) writeFeederContextHeading(s, out);
+    composeProfile(s, fileName, todaysDateText(), out);
+    if (feeder) writeFeederLinks(s, out);
+    out.finish();
+    closeFile(file);
+
+    appendIndexEntry(s);
+    drawHeading(s);
+
+    std::string directory;
+    std::string name = fileName;
+    writeFileDescription(directory, name, profileDescription(s));
+    return fileName;
+}
+
+}  // namespace pd

@@ -1,0 +1,36 @@
+// The profile writer: recalculates the design and writes its printable
+// profile to the profile file ("VHP"), or in feeder mode appends it as a
+// context of the quick-help feeder file; then adds the design's index entry,
+// redraws the heading and records the profile's description.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "calc/calculate.h"
+#include "profile/profile_lines.h"
+#include "shell/state.h"
+
+namespace pd {
+
+// The file name with its last three characters replaced by `extension`.
+std::string withExtension(std::string_view fileName, std::string_view extension);
+
+// The lines of the profile, title line to the empty line after the credit
+// line, for the state as it stands (no recalculation). The notes come from
+// the "VHN" file beside `profileFileName`; `date` is the platform's date text
+// (mm-dd-yyyy).
+void composeProfile(const DesignState& s, const std::string& profileFileName, const std::string& date,
+                    ProfileLines& out);
+
+// The description line of the profile file: name, tech-level code, craft-kind
+// letter and validity mark.
+std::string profileDescription(const DesignState& s);
+
+// Writes the profile of the design named by `fileName` (a design or profile
+// path; its last three characters are the extension). Feeder flag 1 appends
+// the profile to the feeder file instead of writing the profile file.
+// Returns the profile file name.
+std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress);
+
+}  // namespace pd

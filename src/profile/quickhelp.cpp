@@ -1,0 +1,125 @@
+#include "profile/quickhelp.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/dosfs.h"
+#include "profile/profile_sections.h"
+#include "standutl/console.h"
+#include "standutl/helpers.h"
+
+namespace pd {
+
+namespace {
+
+constexpr std::size_t rootFieldWidth = 31;
+RootFieldEditor rootFieldEditor;
+
+const std::string allKindsLink = linkLine("Vehicle/Aircraft/Helicopter Index", "h.mcontents");
+const std::string mainIndexLink = linkLine("Main Index", "h.contents");
+
+// Kind index contexts of craft kinds 1, 2 and 3.
+constexpr std::string_view kindIndexContexts[] = {"h.vcontents", "h.acontents", "h.hcontents"};
+
+// 0, 1 or 2 for craft kind 1, 2 or 3; -1 for another kind.
+int kindSlot(const DesignState& s) {
+    const float kind = catalogueRow(s.designTable, 22).p1;
+    if (kind == 1) return 0;
+    if (kind == 2) return 1;
+    if (kind == 3) return 2;
+    return -1;
+}
+
+void appendLines(const std::string& fileName, const std::vector<std::string>& lines) {
+    DosFile file = openFile(fileName, FileMode::Append);
+    for (const std::string& line : lines) writeText(file, line, Ending::LineEnd);
+    closeFile(file);
+}
+
+void deleteOldIndexFiles(const std::string& root) {
+    std::vector<std::string> names;
+    for (std::string name = findFirstFile(root + std::string(indexFilePattern)); !name.empty(); name = findNextFile())
+        names.push_back(name);
+    for (const std::string& name : names) deleteFile(root + name);
+}
+
+}  // namespace
+
+std::string linkLine(std::string_view text, std::string_view target) {
+    return "\\a\\b" + std::string(text) + "\\b\\v" + std::string(target);
+}
+
+std::string feederRoot(std::string_view answer) {
+    std::size_t end = answer.find_last_not_of(' ');
+    std::string root(end == std::string_view::npos ? std::string_view() : answer.substr(0, end + 1));
+    if (root.empty() || root.back() != '\\') root += '\\';
+    return root;
+}
+
+void setRootFieldEditor(RootFieldEditor editor) { rootFieldEditor = std::move(editor); }
+
+std::string askFeederRoot() {
+    clearPromptLine();
+    printText("Root for QH files ", Ending::None);
+    std::string field(rootFieldWidth, ' ');
+    if (rootFieldEditor) rootFieldEditor(field);
+    return field;
+}
+
+void startFeederRun(DesignState& s) { startFeederRun(s, askFeederRoot()); }
+
+void startFeederRun(DesignState& s, std::string_view rootAnswer) {
+    s.qhRootDirectory = feederRoot(rootAnswer);
+    const std::string& root = s.qhRootDirectory;
+    const std::string categoryPage = root + std::string(categoryPageName);
+    if (fileExists(categoryPage)) deleteFile(categoryPage);
+    deleteOldIndexFiles(root);
+    appendLines(categoryPage, {
+                                  ".context h.vmcontents",
+                                  "",
+                                  "                           VEHICLE PROFILE INDEX SYSTEM",
+                                  "",
+                                  "Category",
+                                  "",
+                                  linkLine("Vehicle Index", "h.vcontents"),
+                                  "",
+                                  linkLine("Aircraft Index", "h.acontents"),
+                                  "",
+                                  linkLine("Helicopter Index", "h.hcontents"),
+                                  "",
+                                  mainIndexLink,
+                              });
+}
+
+void writeFeederContextHeading(const DesignState& s, ProfileLines& out) {
+    out.write(".context " + fixedText(s.designName, designNameWidth), Ending::LineEnd);
+}
+
+void writeFeederLinks(const DesignState& s, ProfileLines& out) {
+    const int slot = kindSlot(s);
+    const std::string& kindName = tableText(s.craftKindNames, catalogueRow(s.designTable, 22).p1);
+    const std::string_view context = slot >= 0 ? kindIndexContexts[slot] : std::string_view();
+    out.write("\\a\\b" + kindName + " Index \\b\\v" + std::string(context), Ending::LineEnd);
+    out.write(allKindsLink, Ending::LineEnd);
+    out.write(mainIndexLink, Ending::LineEnd);
+}
+
+std::string indexFileOf(const DesignState& s) {
+    const int slot = kindSlot(s);
+    if (slot < 0) return "";
+    return s.qhRootDirectory + std::string(indexFileNames[slot]);
+}
+
+void appendIndexEntry(const DesignState& s) {
+    const std::string indexFile = indexFileOf(s);
+    if (indexFile.empty()) return;
+    const std::string name = fixedText(s.designName, designNameWidth);
+    appendLines(indexFile, {linkLine(name, name)});
+}
+
+void finishFeederRun(const DesignState& s) {
+    for (std::string_view indexName : indexFileNames)
+        appendLines(s.qhRootDirectory + std::string(indexName), {allKindsLink, mainIndexLink});
+}
+
+}  // namespace pd

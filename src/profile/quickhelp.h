@@ -1,0 +1,56 @@
+// The quick-help files from which a help compiler builds a browsable library
+// of profiles: the feeder file with one context per design, the category page
+// and one index file per craft kind, all in `qhRootDirectory`.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "profile/profile_lines.h"
+#include "shell/state.h"
+
+namespace pd {
+
+inline constexpr std::string_view feederFileName = "VEHQH.TXT";
+inline constexpr std::string_view categoryPageName = "VEHQCN.TXT";
+inline constexpr std::string_view indexFilePattern = "VEHIND*.TXT";
+// Index files of craft kinds 1, 2 and 3.
+inline constexpr std::string_view indexFileNames[] = {"VEHINDV.TXT", "VEHINDA.TXT", "VEHINDH.TXT"};
+
+// A link line: "\a\b" text "\b\v" target (literal backslash pairs).
+std::string linkLine(std::string_view text, std::string_view target);
+
+// The root directory from the typed answer: trailing blanks dropped, a
+// backslash appended when the answer does not end with one.
+std::string feederRoot(std::string_view answer);
+
+// Edits the root's field in place on the prompt row (the field editor of the
+// console library is installed here by the program's start).
+using RootFieldEditor = std::function<void(std::string& field)>;
+void setRootFieldEditor(RootFieldEditor editor);
+
+// Asks for the root on the prompt row ("Root for QH files ") and returns the
+// typed answer.
+std::string askFeederRoot();
+
+// Start of a feeder-mode batch run: the root set from the answer, the old
+// category page and index files deleted, the category page written anew.
+void startFeederRun(DesignState& s, std::string_view rootAnswer);
+// The same with the root asked for on the prompt row.
+void startFeederRun(DesignState& s);
+
+// The context heading of the design in the feeder file.
+void writeFeederContextHeading(const DesignState& s, ProfileLines& out);
+// The three link lines that close a design's context in the feeder file.
+void writeFeederLinks(const DesignState& s, ProfileLines& out);
+
+// The index file of the design's craft kind ("" for another kind).
+std::string indexFileOf(const DesignState& s);
+// Appends the design's link to the index file of its craft kind.
+void appendIndexEntry(const DesignState& s);
+
+// End of a feeder-mode batch run: the closing links appended to each index file.
+void finishFeederRun(const DesignState& s);
+
+}  // namespace pd
