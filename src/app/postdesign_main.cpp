@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include <string>
+#include <vector>
+
+#include "shell/program_entry.h"
+
+int main(int argc, char** argv) { return pd::postdesignMain(std::vector<std::string>(argv + 1, argv + argc)); }

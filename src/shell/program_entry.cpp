@@ -1,0 +1,119 @@
+#include "shell/program_entry.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "files/calc_command.h"
+#include "platform/dosfs.h"
+#include "platform/programs.h"
+#include "platform/terminal.h"
+#include "shell/command_line.h"
+#include "shell/handover.h"
+#include "shell/menu.h"
+
+namespace pd {
+
+namespace {
+
+const char* const mainProgram = "KORVANTE";
+
+// Starts the main program with the block in `handoverPath`; returns only when
+// it cannot be started (status 127, the block stays in its file).
+int startMainProgram(const std::string& handoverPath) {
+    try {
+        runProgram(mainProgram, {handoverPath});
+    } catch (const ProgramNotFound& e) {
+        std::cerr << "postdesign: cannot start the main program " << e.name
+                  << ": not found next to postdesign or on PATH; the design state is kept in " << handoverPath
+                  << "\n";
+        return 127;
+    } catch (const std::exception& e) {
+        std::cerr << "postdesign: " << e.what() << "; the design state is kept in " << handoverPath << "\n";
+        return 127;
+    }
+}
+
+// Nothing was handed over: the empty state goes to the main program.
+int handEmptyStateOver(const std::string& handoverPath) {
+    try {
+        std::filesystem::path parent = std::filesystem::path(handoverPath).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
+        writeHandoverFile(handoverPath, createEmptyState());
+    } catch (const std::exception& e) {
+        std::cerr << "postdesign: " << e.what() << "\n";
+        return 1;
+    }
+    return startMainProgram(handoverPath);
+}
+
+int runInteractive(const CommandLine& cl) {
+    std::string handoverPath = cl.handoverFile ? *cl.handoverFile : defaultHandoverPath();
+    if (!cl.handoverFile) return handEmptyStateOver(handoverPath);
+    DesignState state;
+    try {
+        state = readHandoverFile(handoverPath);
+    } catch (const HandoverError& e) {
+        std::cerr << "postdesign: " << e.what() << "\n";
+        return 2;
+    }
+    if (state.suiteVersion == 0) return handEmptyStateOver(handoverPath);
+    if (!stdinIsTerminal()) {
+        std::cerr << notATerminalMessage("postdesign") << "\n";
+        return 2;
+    }
+    try {
+        TerminalConsole terminal;
+        resetConsole(&terminal);
+        runPostDesignMenu(state);
+        writeHandoverFile(handoverPath, state);
+    } catch (const ProgramEnd& end) {
+        stopTerminal();
+        return end.status;
+    } catch (const std::exception& e) {
+        stopTerminal();
+        std::cerr << "postdesign: " << e.what() << "\n";
+        return 1;
+    }
+    stopTerminal();
+    return startMainProgram(handoverPath);
+}
+
+}  // namespace
+
+std::string defaultHandoverPath() {
+    namespace fs = std::filesystem;
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = fs::path(home) / ".local" / "state";
+    } else {
+        base = fs::temp_directory_path();
+    }
+    return (base / "postdesign" / "handover.json").string();
+}
+
+int postdesignMain(const std::vector<std::string>& args) {
+    CommandLine cl;
+    try {
+        cl = parseCommandLine(args);
+    } catch (const UsageError& e) {
+        std::cerr << "postdesign: " << e.message << "\n" << usageText();
+        return 2;
+    }
+    configureDrives();
+    switch (cl.kind) {
+        case CommandKind::Help: std::cout << usageText(); return 0;
+        case CommandKind::Version: std::cout << "postdesign " << PD_VERSION << "\n"; return 0;
+        case CommandKind::Calc: return calcCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
+        case CommandKind::Profile:
+        case CommandKind::Resave:
+            std::cerr << "postdesign: " << args[0] << " is not available in this version\n";
+            return 2;
+        case CommandKind::Interactive: return runInteractive(cl);
+    }
+    return 2;
+}
+
+}  // namespace pd

@@ -1,0 +1,19 @@
+// The start of the two programs: postdesign (the post-design program) and
+// korvante (the stand-in for the suite's main program).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pd {
+
+// Where a hand-over file goes when no program named one:
+// $XDG_STATE_HOME/postdesign/handover.json, else ~/.local/state/postdesign/handover.json.
+std::string defaultHandoverPath();
+
+// The whole run of each program with its arguments (without the program
+// name); the result is the exit status.
+int postdesignMain(const std::vector<std::string>& args);
+int korvanteMain(const std::vector<std::string>& args);
+
+}  // namespace pd
