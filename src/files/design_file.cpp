@@ -1,0 +1,364 @@
+#include "files/design_file.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "platform/dosfs.h"
+#include "profile/numbers.h"
+#include "shell/reset.h"
+#include "standutl/console.h"
+#include "standutl/helpers.h"
+
+namespace pd {
+
+namespace {
+
+// Counts above this are not a section of any design but a damaged file.
+constexpr int largestCount = 10000;
+// Found texts are quoted in messages up to this length.
+constexpr std::size_t quotedLength = 40;
+
+DesignFileChooser& chooser() {
+    static DesignFileChooser theChooser;
+    return theChooser;
+}
+
+std::string messageOf(const std::string& fileName, int line, const std::string& expected,
+                      const std::string& found) {
+    std::string text = fileName;
+    if (line > 0) text += " line " + std::to_string(line);
+    text += ": ";
+    if (!expected.empty()) text += "expected " + expected + ", found ";
+    return text + found;
+}
+
+// A line of the file as a message shows it: cut, control characters as "?".
+std::string quoted(std::string_view text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size() && i < quotedLength; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        shown += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+    }
+    if (text.size() > quotedLength) shown += "...";
+    return "\"" + shown + "\"";
+}
+
+// Reads the values of one design file in order; every value that is missing
+// or not of its kind throws DesignFileError.
+struct ValueReader {
+    DosFile& file;
+    const std::string& fileName;
+
+    [[noreturn]] void fail(int line, const std::string& expected, const std::string& found) const {
+        throw DesignFileError(fileName, line, expected, found);
+    }
+
+    void requireMore(const std::string& expected) {
+        if (atEnd(file)) fail(lineNumber(file) + 1, expected, "the end of the file");
+    }
+
+    std::string value(const std::string& expected) {
+        requireMore(expected);
+        last = readValue(file);
+        return last;
+    }
+
+    double numberValue(const std::string& expected) {
+        std::string text = value(expected);
+        std::optional<double> v = parseNumberValue(text);
+        // A single holds no more than FLT_MAX; anything beyond is no design's figure.
+        if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) fail(lineNumber(file), expected, quoted(text));
+        return *v;
+    }
+
+    float single(const std::string& what) { return static_cast<float>(numberValue("a number for " + what)); }
+
+    int16_t integer(const std::string& what) {
+        std::string expected = "a whole number from -32768 to 32767 for " + what;
+        double v = std::nearbyint(numberValue(expected));
+        if (v < INT16_MIN || v > INT16_MAX) fail(lineNumber(file), expected, quoted(lastText()));
+        return static_cast<int16_t>(v);
+    }
+
+    // A section count, cut to the rows the array holds.
+    int count(const std::string& section, int rows) {
+        std::string expected = "a count from 0 to " + std::to_string(largestCount) + " for the " + section;
+        double v = std::nearbyint(numberValue(expected));
+        if (v < 0 || v > largestCount) fail(lineNumber(file), expected, quoted(lastText()));
+        int n = static_cast<int>(v);
+        return n > rows ? rows : n;
+    }
+
+    // An item: the line without its leading blanks, taken whole.
+    std::string item(std::size_t width, const std::string& what) {
+        return fixedText(value("a text for " + what), width);
+    }
+
+    // A line: the whole line, blanks included.
+    std::string line(std::size_t width, const std::string& what) {
+        requireMore("a text line for " + what);
+        return fixedText(readLine(file), width);
+    }
+
+    // The text of the value just read, for a message about it.
+    const std::string& lastText() const { return last; }
+    std::string last;
+};
+
+// The upper bound of an array: its last row.
+template <typename T>
+int upperBound(const std::vector<T>& rows) {
+    return rows.empty() ? 0 : static_cast<int>(rows.size()) - 1;
+}
+
+void setCell(Table& table, int row, int column, float value) {
+    if (row < 0 || row >= static_cast<int>(table.size())) return;
+    auto& cells = table[static_cast<std::size_t>(row)];
+    if (column < 0 || column >= static_cast<int>(cells.size())) return;
+    cells[static_cast<std::size_t>(column)] = value;
+}
+
+float cellOf(const Table& table, int row, int column) {
+    if (row < 0 || row >= static_cast<int>(table.size())) return 0;
+    const auto& cells = table[static_cast<std::size_t>(row)];
+    if (column < 0 || column >= static_cast<int>(cells.size())) return 0;
+    return cells[static_cast<std::size_t>(column)];
+}
+
+std::string rowName(const char* section, int row) { return std::string(section) + " " + std::to_string(row); }
+
+// Values 1 to 14 into `s`, which the reset has prepared.
+void readValues(DesignState& s, ValueReader& in) {
+    s.designName = fixedText(nulsToBlanks(in.item(designNameWidth, "the design name")), designNameWidth);
+    s.techLevel = in.integer("the tech level");
+    s.hullCapacity = in.single("the hull capacity");
+    s.liftTons = in.single("the thrust or lift");
+    s.powerOutput = in.single("the power output");
+
+    int rows = in.count("design-table section", upperBound(s.designTable));
+    for (int r = 1; r <= rows; ++r) {
+        Component& c = s.designTable[static_cast<std::size_t>(r)];
+        std::string what = rowName("design-table row", r);
+        c.name = in.item(componentNameWidth, what + " name");
+        c.code = in.item(1, what + " code");
+        c.p1 = in.single(what + " p1");
+        c.p2 = in.single(what + " p2");
+        c.p3 = in.single(what + " p3");
+        if (rows > 21) {
+            c.p4 = in.single(what + " p4");
+            c.p5 = in.single(what + " p5");
+        }
+        c.kl = in.single(what + " kl");
+        c.tons = in.single(what + " tons");
+        c.cost = in.single(what + " cost");
+        c.mw = in.single(what + " mw");
+    }
+
+    rows = in.count("sensor section", upperBound(s.sensorCatalogue));
+    for (int r = 1; r <= rows; ++r) s.sensorCatalogue[static_cast<std::size_t>(r)].p1 = in.single(rowName("sensor", r));
+    rows = in.count("communicator section", upperBound(s.communicatorCatalogue));
+    for (int r = 1; r <= rows; ++r)
+        s.communicatorCatalogue[static_cast<std::size_t>(r)].p1 = in.single(rowName("communicator", r));
+
+    rows = in.count("weapon section", upperBound(s.weaponList));
+    for (int r = 1; r <= rows; ++r) {
+        Weapon& w = s.weaponList[static_cast<std::size_t>(r)];
+        std::string what = rowName("weapon", r);
+        w.number = in.single(what + " number");
+        w.name = in.line(weaponNameWidth, what + " name");
+        w.kl = in.single(what + " kl");
+        w.tons = in.single(what + " tons");
+        w.cost = in.single(what + " cost");
+        w.mw = in.single(what + " mw");
+        w.pen = in.single(what + " pen");
+        w.att = in.single(what + " att");
+        w.damage = in.item(5, what + " damage");
+        w.maxRange = in.item(4, what + " maximum range");
+        w.rateOfFire = in.item(4, what + " rate of fire");
+        w.signature = in.item(1, what + " signature");
+        w.maxTargets = in.single(what + " maximum targets");
+        w.danger = in.single(what + " danger");
+        w.extra = in.single(what + " extra figure");
+        for (std::size_t slot = 1; slot <= 4; ++slot)
+            w.option[slot] = in.single(what + " option " + std::to_string(slot));
+    }
+
+    rows = in.count("environment section", upperBound(s.environmentCatalogue));
+    for (int r = 1; r <= rows; ++r)
+        s.environmentCatalogue[static_cast<std::size_t>(r)].p1 = in.single(rowName("environment item", r));
+
+    int crewRows = upperBound(s.groundCrew) < 4 ? upperBound(s.groundCrew) : 4;
+    rows = in.count("ground-crew section", crewRows);
+    for (int r = 1; r <= rows; ++r) setCell(s.groundCrew, r, 2, in.single(rowName("ground-crew position", r)));
+
+    rows = in.count("defence section", upperBound(s.defenceCatalogue));
+    for (int r = 1; r <= rows; ++r) s.defenceCatalogue[static_cast<std::size_t>(r)].p1 = in.single(rowName("defence", r));
+
+    // The aircraft and helicopter crew travels in row 33 only.
+    if (s.designTable.size() > 33) {
+        const Component& crew = s.designTable[33];
+        const float figures[5] = {crew.p1, crew.p2, crew.p3, crew.p4, crew.p5};
+        for (int i = 1; i <= 5; ++i) setCell(s.craftCrew, i, 2, figures[i - 1]);
+    }
+
+    // Older files end before the custom features or before the face armour.
+    if (atEnd(in.file)) return;
+    rows = in.count("custom-feature section", upperBound(s.customFeatureCatalogue));
+    for (int r = 1; r <= rows; ++r) {
+        Component& c = s.customFeatureCatalogue[static_cast<std::size_t>(r)];
+        std::string what = rowName("custom feature", r);
+        c.name = in.line(componentNameWidth, what + " name");
+        c.code = in.item(1, what + " code");
+        c.p1 = in.single(what + " p1");
+        c.p2 = in.single(what + " p2");
+        c.p3 = in.single(what + " p3");
+        c.p4 = in.single(what + " p4");
+        c.p5 = in.single(what + " p5");
+        c.kl = in.single(what + " kl");
+        c.tons = in.single(what + " tons");
+        c.cost = in.single(what + " cost");
+        c.mw = in.single(what + " mw");
+    }
+    if (atEnd(in.file)) return;
+    for (int face = 1; face <= 6; ++face) {
+        float armour = in.single(rowName("face armour", face));
+        if (face < static_cast<int>(s.faceArmour.size())) s.faceArmour[static_cast<std::size_t>(face)] = armour;
+    }
+}
+
+}  // namespace
+
+DesignFileError::DesignFileError(std::string fileName_, int line_, std::string expected_, std::string found_)
+    : std::runtime_error(messageOf(fileName_, line_, expected_, found_)),
+      fileName(std::move(fileName_)),
+      line(line_),
+      expected(std::move(expected_)),
+      found(std::move(found_)) {}
+
+void setDesignFileChooser(DesignFileChooser newChooser) { chooser() = std::move(newChooser); }
+
+bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress) {
+    if (!name.empty()) {
+        if (name.find(".VHD") == std::string::npos) name += ".VHD";
+        if (!fileExists(name)) return false;
+    } else {
+        if (chooser()) name = chooser()("Select load file", "A:\\", "VHD", "N");
+        if (name.empty()) return false;
+    }
+
+    // The file is read into a copy, so that a file that breaks off or holds
+    // something else than its values leaves the user's design as it was.
+    DesignState loaded = state;
+    resetDesign(loaded);
+    loaded.designFileName = name;
+    try {
+        DosFile file = openFile(name, FileMode::Read);
+        ValueReader in{file, name, {}};
+        readValues(loaded, in);
+        closeFile(file);
+    } catch (const PlatformError& e) {
+        throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
+    }
+
+    if (loaded.designTable.size() > 22 && loaded.designTable[22].p1 == 1) {
+        const Component blank = loaded.designTable[0];
+        for (std::size_t r = 23; r <= 33 && r < loaded.designTable.size(); ++r) loaded.designTable[r] = blank;
+    }
+
+    state = std::move(loaded);
+    calculateDesign(state, 0, progress);
+    state.designChanged = 0;
+    return true;
+}
+
+bool readDesignFile(DesignState& state, std::string name) {
+    CalcProgress silent;
+    return readDesignFile(state, std::move(name), silent);
+}
+
+namespace {
+
+void writeNumber(DosFile& f, float v) { writeText(f, printedNumber(v)); }
+void writeWhole(DosFile& f, int v) { writeText(f, printedNumber(v)); }
+
+}  // namespace
+
+void writeDesignFile(const DesignState& s, const std::string& path) {
+    DosFile f = openFile(path, FileMode::Write);
+    writeText(f, fixedText(s.designName, designNameWidth));
+    writeWhole(f, s.techLevel);
+    writeNumber(f, s.hullCapacity);
+    writeNumber(f, s.liftTons);
+    writeNumber(f, s.powerOutput);
+
+    int rows = upperBound(s.designTable);
+    writeWhole(f, rows);
+    for (int r = 1; r <= rows; ++r) {
+        const Component& c = s.designTable[static_cast<std::size_t>(r)];
+        writeText(f, fixedText(c.name, componentNameWidth));
+        writeText(f, fixedText(c.code, 1));
+        for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) writeNumber(f, v);
+    }
+
+    rows = upperBound(s.sensorCatalogue);
+    writeWhole(f, rows);
+    for (int r = 1; r <= rows; ++r) writeNumber(f, s.sensorCatalogue[static_cast<std::size_t>(r)].p1);
+    rows = upperBound(s.communicatorCatalogue);
+    writeWhole(f, rows);
+    for (int r = 1; r <= rows; ++r) writeNumber(f, s.communicatorCatalogue[static_cast<std::size_t>(r)].p1);
+
+    rows = upperBound(s.weaponList);
+    writeWhole(f, rows);
+    for (int r = 1; r <= rows; ++r) {
+        const Weapon& w = s.weaponList[static_cast<std::size_t>(r)];
+        writeNumber(f, w.number);
+        writeText(f, fixedText(w.name, weaponNameWidth));
+        for (float v : {w.kl, w.tons, w.cost, w.mw, w.pen, w.att}) writeNumber(f, v);
+        writeText(f, fixedText(w.damage, 5));
+        writeText(f, fixedText(w.maxRange, 4));
+        writeText(f, fixedText(w.rateOfFire, 4));
+        writeText(f, fixedText(w.signature, 1));
+        for (float v : {w.maxTargets, w.danger, w.extra, w.option[1], w.option[2], w.option[3], w.option[4]})
+            writeNumber(f, v);
+    }
+
+    rows = upperBound(s.environmentCatalogue);
+    writeWhole(f, rows);
+    for (int r = 1; r <= rows; ++r) writeNumber(f, s.environmentCatalogue[static_cast<std::size_t>(r)].p1);
+
+    writeWhole(f, 4);
+    for (int r = 1; r <= 4; ++r) writeNumber(f, cellOf(s.groundCrew, r, 2));
+
+    rows = upperBound(s.defenceCatalogue);
+    writeWhole(f, rows);
+    for (int r = 1; r <= rows; ++r) writeNumber(f, s.defenceCatalogue[static_cast<std::size_t>(r)].p1);
+
+    rows = upperBound(s.customFeatureCatalogue);
+    writeWhole(f, rows);
+    for (int r = 1; r <= rows; ++r) {
+        const Component& c = s.customFeatureCatalogue[static_cast<std::size_t>(r)];
+        writeText(f, fixedText(c.name, componentNameWidth));
+        writeText(f, fixedText(c.code, 1));
+        for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) writeNumber(f, v);
+    }
+
+    for (std::size_t face = 1; face <= 6; ++face)
+        writeNumber(f, face < s.faceArmour.size() ? s.faceArmour[face] : 0.0f);
+    closeFile(f);
+}
+
+void showDesignFileError(const DesignFileError& error) {
+    // The prompt row and the row below it: a long path still shows what was found.
+    locate(24, 1);
+    printText(std::string(screenColumns, ' '), Ending::None);
+    clearPromptLine();
+    std::string text = error.what();
+    if (text.size() > 2 * screenColumns) text.resize(2 * screenColumns);
+    printText(text, Ending::None);
+    presentScreen();
+    waitKeyText();
+}
+
+}  // namespace pd

@@ -1,0 +1,49 @@
+// The design file: the design's inputs, one value per line, read into and
+// written from the design state.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "calc/calculate.h"
+#include "shell/state.h"
+
+namespace pd {
+
+// A design file that cannot be read whole: the file name, the line at which
+// the reading stopped (0 when the file could not be read at all), what was
+// due there and what was found. The message reads, for example,
+//   A:\TANK.VHD line 12: expected a number for the tech level, found "abc"
+struct DesignFileError : std::runtime_error {
+    DesignFileError(std::string fileName, int line, std::string expected, std::string found);
+    std::string fileName;
+    int line = 0;
+    std::string expected;
+    std::string found;
+};
+
+// Chooses the design file to load when the reader is given no name:
+// (title, fallback directory, extension, confirmation) -> full path, "" for none.
+using DesignFileChooser = std::function<std::string(const std::string& title, const std::string& fallbackDirectory,
+                                                    const std::string& extension, const std::string& confirm)>;
+// Installs the chooser (the file selector); an empty function restores the
+// default, which chooses nothing.
+void setDesignFileChooser(DesignFileChooser chooser);
+
+// Reads a design file into the state and recalculates it. A name without
+// ".VHD" in it gets ".VHD" appended; an empty name lets the chooser pick the
+// file. Returns false, with the state untouched, when no file was chosen or
+// the named file does not exist. A file that cannot be read whole throws
+// DesignFileError and leaves the state exactly as it was.
+bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress);
+bool readDesignFile(DesignState& state, std::string name);
+
+// Writes the design's inputs to the file, replacing it whole (the old file
+// stays as it was when writing fails). Throws PlatformError.
+void writeDesignFile(const DesignState& state, const std::string& path);
+
+// The error on the prompt row, waiting for a key.
+void showDesignFileError(const DesignFileError& error);
+
+}  // namespace pd
