@@ -5,6 +5,7 @@
 
 #include "profile/quickhelp.h"
 #include "profile_fixture.h"
+#include "standutl/scripted_console.h"
 #include "temp_drive.h"
 
 namespace pd {
@@ -49,6 +50,22 @@ TEST_F(QuickHelpTest, RootWithOrWithoutItsBackslashNamesTheSameFiles) {
     }
     EXPECT_EQ(feederRoot(std::string(31, ' ')), "\\");
     EXPECT_EQ(feederRoot(""), "\\");
+}
+
+TEST_F(QuickHelpTest, TheRootIsAskedForOnThePromptRow) {
+    ScriptedConsole sc;
+    std::string edited;
+    setRootFieldEditor([&](std::string& field) {
+        edited = field;
+        EXPECT_EQ(sc.rowTrimmed(23), "Root for QH files");
+        EXPECT_EQ(cursorColumn(), 19);
+        field = fixedText("p:\\qh", 31);
+    });
+    startFeederRun(s);
+    setRootFieldEditor({});
+    EXPECT_EQ(edited, std::string(31, ' '));
+    EXPECT_EQ(s.qhRootDirectory, "p:\\qh\\");
+    EXPECT_EQ(drive.read("QH/VEHQCN.TXT"), categoryPage);
 }
 
 TEST_F(QuickHelpTest, StartDeletesTheOldIndexFilesAndKeepsTheFeederFile) {
