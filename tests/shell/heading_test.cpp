@@ -34,7 +34,8 @@ struct HeadingTest : ::testing::Test {
 
 TEST_F(HeadingTest, GroundCraftWithinLimits) {
     draw();
-    expectRow(sc, 1, {{1, "Ground vehicle", 2}, {10, "    KL", 7}, {30, "  TONS", 7}, {50, "    MW", 7},
+    // The craft-kind name is written over the start of the titles.
+    expectRow(sc, 1, {{1, "Ground vehicle", 2}, {15, "L", 7}, {30, "  TONS", 7}, {50, "    MW", 7},
                       {70, "    COST", 7}});
     expectRow(sc, 2, {{1, "AVAIL", 7}, {10, "  135.0 ( 10.0)", 3}, {50, "   10.0", 3}, {65, "TL ", 7}, {68, "C", 3}});
     expectRow(sc, 3, {{1, "USED", 7}, {10, "  100.0 (  7.4)", 3}, {30, "   20.0", 3}, {50, "    5.0", 3},
