@@ -1,6 +1,8 @@
 #include "shell/menu.h"
 
 #include "calc/calculate.h"
+#include "files/design_file.h"
+#include "files/features_view.h"
 #include "shell/heading.h"
 #include "shell/screen_progress.h"
 #include "standutl/console.h"
@@ -119,6 +121,15 @@ void runPostDesignMenu(DesignState& s) {
         if (choice == " ") {
             ScreenProgress progress;
             calculateDesign(s, 0, progress);
+        } else if (choice == "2") {
+            ScreenProgress progress;
+            try {
+                readDesignFile(s, "", progress);
+            } catch (const DesignFileError& e) {
+                showDesignFileError(e);
+            }
+        } else if (choice == "F") {
+            showFeatures(s);
         }
     }
 }

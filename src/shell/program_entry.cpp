@@ -6,6 +6,7 @@
 
 #include "files/calc_command.h"
 #include "platform/dosfs.h"
+#include "profile/profile_command.h"
 #include "platform/programs.h"
 #include "platform/terminal.h"
 #include "shell/command_line.h"
@@ -107,7 +108,7 @@ int postdesignMain(const std::vector<std::string>& args) {
         case CommandKind::Help: std::cout << usageText(); return 0;
         case CommandKind::Version: std::cout << "postdesign " << PD_VERSION << "\n"; return 0;
         case CommandKind::Calc: return calcCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
-        case CommandKind::Profile:
+        case CommandKind::Profile: return profileCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
         case CommandKind::Resave:
             std::cerr << "postdesign: " << args[0] << " is not available in this version\n";
             return 2;

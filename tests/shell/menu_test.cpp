@@ -75,6 +75,14 @@ TEST_F(MenuTest, KeysOfTheLoop) {
     EXPECT_TRUE(sc.script.empty());
 }
 
+TEST_F(MenuTest, FeaturesViewShowsItsTwoPagesThenTheMenuReturns) {
+    sc.type("Fab");
+    sc.press("\r");
+    runPostDesignMenu(s);
+    EXPECT_EQ(s.lastKey, "\r");
+    EXPECT_EQ(sc.rowTrimmed(5), std::string(24, ' ') + "Vehicle Design Post-Design Menu");
+}
+
 TEST_F(MenuTest, QuitEndsTheProgram) {
     sc.type("q");
     EXPECT_THROW(runPostDesignMenu(s), ProgramEnd);
