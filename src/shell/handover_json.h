@@ -1,0 +1,38 @@
+// JSON pieces of the hand-over file: a parser that keeps the text of every
+// fractional number (so a single is read straight from its digits, with one
+// rounding, and an unknown value goes back digit for digit), the text of a
+// kept value, and the texts of singles and strings as the writer puts them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace pd::handover {
+
+// Objects keep the order of their keys, so unknown objects go back as they came.
+using Json = nlohmann::ordered_json;
+
+// Parses `text`; a number with a fraction or an exponent is held as a binary
+// value carrying its text (JSON text itself can never produce a binary value).
+// Throws HandoverError naming the file for text that is not JSON
+// ("<fileName>: not valid JSON: ..."), a key given twice in one object, or
+// values nested deeper than 256 levels.
+Json parseKeepingNumbers(std::string_view text, const std::string& fileName);
+
+bool isNumberText(const Json& value);
+std::string numberTextOf(const Json& value);
+
+// The JSON text of a parsed value, numbers as they were written.
+std::string valueText(const Json& value);
+
+// The text of a single: the shortest decimal that reads back to the same
+// single ("-0.0" for negative zero), or "NaN", "Infinity", "-Infinity" as
+// JSON strings.
+std::string singleText(float value);
+
+// A JSON string literal of UTF-8 text; control characters as escapes.
+std::string jsonString(std::string_view utf8);
+
+}  // namespace pd::handover
