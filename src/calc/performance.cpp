@@ -70,7 +70,7 @@ float defenceBase(const std::string& name) {
     std::size_t p = found == std::string::npos ? 0 : found + 1;
     std::size_t from = p + 5;
     std::string two = from < name.size() ? name.substr(from, 2) : std::string();
-    std::string kept = two.size() == 2 && two[1] == '0' ? two : two.substr(0, two.empty() ? 0 : 1);
+    std::string kept = two.size() == 2 && two[1] == '0' ? two : two.substr(0, 1);
     return F(D(d) + D(modelNumber(kept)));
 }
 
