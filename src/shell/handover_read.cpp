@@ -237,6 +237,10 @@ DesignState stateFromJson(std::string_view jsonText, const std::string& fileName
     DesignState state = createEmptyState();
     handover::visitState(top, state);
     state.unknown = top.unknownKeys();
+    // The design items are addressed by their row numbers 1 to 37.
+    if (state.designTable.size() < capacity::designTable + 1)
+        reader.fail("designTable", "expected at least " + std::to_string(capacity::designTable + 1) +
+                                       " rows (row 0 and the design items 1 to 37)");
     return state;
 }
 

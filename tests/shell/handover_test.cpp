@@ -312,7 +312,7 @@ TEST(HandoverTexts, NeverSetFixedTextsTravelAsNulCharacters) {
 
 TEST(HandoverTexts, FixedTextsTakeTheirWidth) {
     DesignState s = stateFromJson(
-        R"({"designName": "Ranger", "designTable": [{"name": "Hull", "code": ""}],
+        R"({"designName": "Ranger", "designTable": [{"name": "Hull", "code": ""}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}],
             "weaponList": [{"name": "Gun", "damage": "3", "maxRange": "1200", "signature": "L"}]})",
         "h");
     EXPECT_EQ(s.designName, "Ranger" + std::string(24, ' '));
@@ -348,7 +348,7 @@ TEST(HandoverUnknownKeys, KeptAtTheTopAndInsideRecordsAndWrittenBack) {
       "suiteVersion": 3.1,
       "zeta": {"b": [1.50, 2e3, "x\u00e9"], "a": null, "deep": {"z": 1e-400}},
       "alpha": true,
-      "designTable": [{}, {"name": "Hull", "mainOnly": 0.30000000000000004}],
+      "designTable": [{}, {"name": "Hull", "mainOnly": 0.30000000000000004}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}],
       "weaponList": [{}, {"name": "Gun", "mount": "turret", "ammo": [40, 12]}]
     })";
     DesignState s = stateFromJson(file, "h");
@@ -394,12 +394,15 @@ TEST(HandoverMissingKeys, ReadAsTheEmptyStateAndArraysTakeTheFileLengths) {
     DesignState empty = stateFromJson("{}", "h");
     expectSameState(createEmptyState(), empty);
 
+    std::string longTable = R"([{"p1": 2}, {}, {"kl": 1})";
+    for (int i = 3; i < 40; ++i) longTable += ", {}";
+    longTable += "]";
     DesignState s = stateFromJson(
-        R"({"designTable": [{"p1": 2}, {}, {"kl": 1}], "armourFactors": [1, 1.5],
+        R"({"designTable": )" + longTable + R"(, "armourFactors": [1, 1.5],
             "groundCrew": [[1], [2, 3, 4, 5, 6, 7]], "lineBuffer": [], "extraNameGridB": [["a"]],
             "weaponList": [{"number": 1}]})",
         "h");
-    ASSERT_EQ(s.designTable.size(), 3u);
+    ASSERT_EQ(s.designTable.size(), 40u);
     EXPECT_EQ(s.designTable[0].p1, 2);
     EXPECT_EQ(s.designTable[0].name, std::string(20, '\0'));
     EXPECT_EQ(s.designTable[2].kl, 1);
@@ -433,6 +436,8 @@ TEST(HandoverRefusals, WrongFilesAreRefusedWithOneLineNamingTheKey) {
         {R"({"designTable": [{}, {}, {}, {"kl": "x"}]})", k + "\"designTable[3].kl\": expected a number"},
         {R"({"designTable": [{}, 5]})", k + "\"designTable[1]\": expected an object"},
         {R"({"designTable": {}})", k + "\"designTable\": expected an array"},
+        {R"({"designTable": [{}, {}]})",
+         k + "\"designTable\": expected at least 38 rows (row 0 and the design items 1 to 37)"},
         {R"({"designTable": [{"name": 7}]})", k + "\"designTable[0].name\": expected a string"},
         {R"({"weaponList": [{"option": [0, 0, "a", 0, 0, 0]}]})", k + "\"weaponList[0].option[2]\": expected a number"},
         {R"({"weaponList": [{"option": [0, 0]}]})", k + "\"weaponList[0].option\": expected an array of 6 numbers"},
