@@ -1,0 +1,15 @@
+// The field input editor: edits a text in place at a screen position.
+#pragma once
+
+#include <string>
+
+#include "shell/state.h"
+
+namespace pd {
+
+// Edits `text` (its full width is the field) at row and column. Returns the
+// edited text without trailing blanks; `text` keeps the full-width text and
+// `resultText` the exit word ("", "CTRLQ", "F10", "TAB", "BACKTAB").
+std::string editField(DesignState& s, std::string& text, float row, float column);
+
+}  // namespace pd

@@ -1,0 +1,14 @@
+// The vertical list selector.
+#pragma once
+
+#include <string_view>
+
+#include "shell/state.h"
+
+namespace pd {
+
+// Options separated by "/", option i drawn at row + i - 1 in the column.
+// Results in `optionNumber` and `resultText` as for the option chooser.
+void chooseFromList(DesignState& s, std::string_view options, float row, float column, float style);
+
+}  // namespace pd

@@ -1,0 +1,15 @@
+// The one-line option chooser on the prompt row.
+#pragma once
+
+#include <string_view>
+
+#include "shell/state.h"
+
+namespace pd {
+
+// Options separated by "/". Before the call `optionNumber` is the option to
+// highlight first; after it `optionNumber` is the chosen option (98 PgUp,
+// 99 PgDn) and `resultText` its text. Q ends the program, + blanks the screen.
+void chooseOption(DesignState& s, std::string_view options);
+
+}  // namespace pd
