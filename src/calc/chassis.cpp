@@ -52,7 +52,7 @@ void calculateChassis(CalcContext& c) {
     // Aircraft and helicopters are always of the AF configuration.
     if (craftKind.p1 > 1.0f) configuration.p1 = 3.0f;
 
-    hull.code = "0";
+    hull.code.assign(1, '0');
     s.hullCapacity = F(D(hull.p1) * D(13.5f));
     hull.tons = F(D(hull.p1) * D(0.3f));
     hull.cost = F(D(hull.p1) * D(1350.0f));

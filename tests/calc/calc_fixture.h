@@ -26,7 +26,7 @@ struct RecordingProgress : CalcProgress {
 inline Component entry(std::string_view name, float kl, float tons, float cost, float mw) {
     Component c;
     c.name = fixedText(name, componentNameWidth);
-    c.code = " ";
+    c.code.assign(1, ' ');
     c.kl = kl;
     c.tons = tons;
     c.cost = cost;
@@ -52,7 +52,7 @@ inline DesignState calcBaseState() {
     }
     for (float& f : s.armourFactors) f = 1.0f;
     s.techBandTable[0].tons = s.techBandTable[0].cost = 1.0f;
-    s.techBandTable[0].code = "-";
+    s.techBandTable[0].code.assign(1, '-');
     for (int i = 1; i <= 8; ++i) {
         Component& band = s.techBandTable[static_cast<std::size_t>(i)];
         band.p1 = static_cast<float>(2 * i);
@@ -63,7 +63,7 @@ inline DesignState calcBaseState() {
     s.computerCatalogue[0].p1 = 1.0f;
     s.panelCatalogue[0] = entry("No panels", 0, 0, 0, 0);
     s.panelCatalogue[0].p3 = 1.0f;
-    s.row(2).code = "1";
+    s.row(2).code.assign(1, '1');
     s.row(2).p1 = 1.0f;
     s.row(4).p1 = 1.0f;
     s.row(6).p1 = 24.0f;
@@ -94,7 +94,7 @@ inline void fillCatalogues(DesignState& s) {
     }
 
     Component& diesel = s.powerPlantCatalogue[1] = entry("Diesel", 0, 1.2f, 4000.0f, 0);
-    diesel.p1 = 0.2f;
+    diesel.p1 = 2.0f;
     diesel.p2 = 0.01f;
     diesel.p3 = 1.0f;
     Component& fission = s.powerPlantCatalogue[3] = entry("Fission", 0, 2.0f, 30000.0f, 0);
@@ -115,13 +115,13 @@ inline void fillCatalogues(DesignState& s) {
     s.driveCatalogue[6] = entry("Tracks", 0.1f, 0.02f, 100.0f, 0);
     s.driveCatalogue[9] = entry("Wheels", 0.05f, 0.01f, 50.0f, 0);
     Component& jet = s.driveCatalogue[20] = entry("Turbojet", 2.0f, 1.5f, 50000.0f, 0);
-    jet.code = "A";
-    jet.p2 = 10.0f;
+    jet.code.assign(1, 'A');
+    jet.p2 = 25.0f;
     jet.p3 = 0.05f;
     jet.p4 = 1.0f;
     Component& rotor = s.driveCatalogue[35] = entry("Turboshaft rotor", 1.0f, 2.0f, 30000.0f, 0);
-    rotor.code = "A";
-    rotor.p2 = 2.0f;
+    rotor.code.assign(1, 'A');
+    rotor.p2 = 4.0f;
     rotor.p3 = 0.04f;
     rotor.p4 = 1.0f;
 
@@ -146,7 +146,7 @@ inline void fillCatalogues(DesignState& s) {
     laser.kl = 0.0f;  // mounted outside the hull
     laser.tons = 0.3f;
     laser.cost = 60000.0f;
-    laser.mw = 2.0f;
+    laser.mw = 0.5f;
     s.ammunitionCatalogue[1] = entry("HEAP rounds", 0.2f, 0.15f, 800.0f, 0);
     s.laserGuideTable[1] = {0, 8.0f, 5000.0f};
     s.stabilizerTable[1] = {0, 9.0f, 0.5f, 3000.0f, 60.0f};

@@ -102,20 +102,20 @@ const ChassisCase chassisCases[] = {
      135, 7, 3, 6750, 0, "F", 0, 40, false},
     {"a configuration code that is not a digit selects row 0",
      [](DesignState& s) {
-         s.row(2).code = "X";
+         s.row(2).code.assign(1, 'X');
          s.configurationTable[0].tons = 2;
          s.configurationTable[0].cost = 3;
      },
      135, 7, 6, 40500, 0, "F", 0, 1, false},
     {"configuration code 2 selects row 2",
      [](DesignState& s) {
-         s.row(2).code = "2";
+         s.row(2).code.assign(1, '2');
          s.configurationTable[2].tons = 0.5f;
      },
      135, 7, 1.5f, 13500, 0, "F", 0, 1, false},
     {"a configuration code beyond the table selects row 0",
      [](DesignState& s) {
-         s.row(2).code = "9";
+         s.row(2).code.assign(1, '9');
          s.configurationTable[0].cost = 2;
      },
      135, 7, 3, 27000, 0, "F", 0, 1, false},
@@ -284,7 +284,7 @@ TEST(Chassis, ShortTablesReadTheirFirstElement) {
     s.techBandTable.resize(3);
     s.techBandTable[2].p1 = 5;
     s.techBandTable[2].tons = 1.5f;
-    s.techBandTable[2].code = "B";
+    s.techBandTable[2].code.assign(1, 'B');
     s.configurationTable.clear();
     RecordingProgress progress;
     CalcContext c{s, progress};

@@ -39,7 +39,7 @@ DesignState drivesBase() {
     s.powerOutput = 240;
     for (std::size_t i = 1; i < s.driveCatalogue.size(); ++i) {
         s.driveCatalogue[i] = calctest::entry("Drive", 0.1f, 0.02f, 100, 0);
-        s.driveCatalogue[i].code = "A";
+        s.driveCatalogue[i].code.assign(1, 'A');
         s.driveCatalogue[i].p2 = 3;
     }
     Component& drive = s.row(7);
@@ -102,7 +102,7 @@ const DriveCase driveCases[] = {
      [](DesignState& s) {
          s.row(7).p1 = 20;
          s.row(7).p5 = 1;
-         s.driveCatalogue[20].code = "O";
+         s.driveCatalogue[20].code.assign(1, 'O');
      },
      0.1f, -0.0244f, 322, 0, 9.66f, 0.3864f},
     {"type 35 rotor drive, main and tail rotor",

@@ -78,7 +78,7 @@ DesignState powerBase() {
     s.row(6).cost = 55;
     s.row(6).p2 = 7;
     Component& jet = s.driveCatalogue[20];
-    jet.code = "A";  // tech level 10: two levels below the design's 12
+    jet.code.assign(1, 'A');  // tech level 10: two levels below the design's 12
     jet.p3 = 0.05f;
     jet.p4 = 1;
     return s;
@@ -123,7 +123,7 @@ const PowerCase powerCases[] = {
      [](DesignState& s) {
          s.row(7).p1 = 20;
          s.row(7).p5 = 2;
-         s.driveCatalogue[20].code = "I";
+         s.driveCatalogue[20].code.assign(1, 'I');
      },
      0, 240, 60, 30, 6000, -1.22f, -1.22f, -305, 10},
     {"a battery plant: S x duration in the plant, no fuel, no size factor",
