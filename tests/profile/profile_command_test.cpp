@@ -19,6 +19,8 @@ namespace {
 
 struct ProfileCommandTest : ::testing::Test {
     test::ProfileDrive drive;
+    // The save's index entry goes to the current directory, A:\.
+    test::ProfileDrive current{'A'};
     void SetUp() override {
         setenv("SOURCE_DATE_EPOCH", "1797811200", 1);
         DesignState s = sampleState();
@@ -57,6 +59,7 @@ TEST_F(ProfileCommandTest, PrintsWhatASaveWritesAndWritesNoFile) {
         printed += c;
     }
     EXPECT_EQ(printed, saved);
+    EXPECT_TRUE(current.has("VEHINDV.TXT"));
     EXPECT_NE(out.str().find("\nSeen in the profile\n"), std::string::npos);
 }
 
