@@ -1,0 +1,142 @@
+// The field input editor: one line of text edited in place, shown in reverse
+// colours with a coloured cursor cell, in overwrite or insert mode.
+#include "standutl/field_editor.h"
+
+#include <cstddef>
+
+#include "standutl/console.h"
+
+namespace pd {
+
+namespace {
+
+// The exit word of a key that ends the edit, or nullptr for any other key.
+const char* exitWordOf(const std::string& keyText) {
+    if (keyText == key::enter) return "";
+    if (keyText == key::ctrlQ) return "CTRLQ";
+    if (keyText == key::f10) return "F10";
+    if (keyText == key::tab || keyText == key::down) return "TAB";
+    if (keyText == key::shiftTab || keyText == key::up) return "BACKTAB";
+    return nullptr;
+}
+
+std::string withoutTrailingBlanks(const std::string& text) {
+    std::size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+// Positions are 1 to width, as the user sees them; `at` turns one into an index.
+struct Field {
+    std::string& text;
+    int width;
+    char& at(int position) { return text[static_cast<std::size_t>(position - 1)]; }
+    bool blankAt(int position) { return at(position) == ' '; }
+};
+
+// The first non-blank after a blank met at or after the cursor; the cursor
+// stays when there is none.
+int wordRight(Field& f, int c) {
+    bool blankSeen = false;
+    for (int i = c; i <= f.width; ++i) {
+        if (f.blankAt(i)) {
+            blankSeen = true;
+        } else if (blankSeen) {
+            return i;
+        }
+    }
+    return c;
+}
+
+// Back to the start of the word before: the scan stops one place after the
+// second blank it meets (the one at the cursor counts), or at position 1.
+int wordLeft(Field& f, int c) {
+    int blanks = 0;
+    for (int i = c; i >= 1; --i) {
+        if (f.blankAt(i)) ++blanks;
+        if (i == 1) return 1;
+        if (blanks == 2) return i + 1;
+    }
+    return 1;
+}
+
+// Characters from `position` + 1 to the end move one place left; the field
+// ends in a blank.
+void closeUp(Field& f, int position) {
+    for (int i = position; i < f.width; ++i) f.at(i) = f.at(i + 1);
+    f.at(f.width) = ' ';
+}
+
+void draw(const DesignState& s, Field& f, float row, float column, int c, bool insert) {
+    locate(row, column);
+    setColour(0, 7);
+    printText(f.text, Ending::None);
+    setColour(3, 0);
+    printText("");
+    locate(row, static_cast<double>(column) + c - 1);
+    if (s.displayMode == "MONO") {
+        setColour(9, 9);
+    } else if (insert) {
+        setColour(0, 12);
+    } else {
+        setColour(0, 10);
+    }
+    printText(std::string(1, f.at(c)));
+}
+
+}  // namespace
+
+// A field of no width has nothing to edit: it ends at once as if by Enter,
+// without reading a key.
+std::string editField(DesignState& s, std::string& text, float row, float column) {
+    if (row == 0) row = static_cast<float>(cursorRow());
+    if (column == 0) column = static_cast<float>(cursorColumn());
+    Field f{text, static_cast<int>(text.size())};
+    int c = 1;
+    bool insert = false;
+    const char* exitWord = f.width == 0 ? "" : nullptr;
+
+    while (!exitWord) {
+        if (c < 1) c = 1;
+        if (c > f.width) c = f.width;
+        draw(s, f, row, column, c, insert);
+
+        std::string keyText = waitKeyText();
+        if (keyText.empty()) continue;
+        exitWord = exitWordOf(keyText);
+        if (exitWord) break;
+
+        if (keyText == key::right) {
+            ++c;
+        } else if (keyText == key::left) {
+            --c;
+        } else if (keyText == key::ins) {
+            insert = !insert;
+        } else if (keyText == key::ctrlRight) {
+            c = wordRight(f, c);
+        } else if (keyText == key::ctrlLeft) {
+            c = wordLeft(f, c);
+        } else if (keyText == key::backspace) {
+            if (c > 1) {
+                closeUp(f, c - 1);
+                --c;
+            }
+        } else if (keyText == key::del) {
+            closeUp(f, c);
+        } else if (keyText == key::ctrlY) {
+            f.text.assign(static_cast<std::size_t>(f.width), ' ');
+        } else {
+            // Any other key is typed: an extended key as its NUL, Esc as character 27.
+            if (insert) {
+                for (int i = f.width; i > c; --i) f.at(i) = f.at(i - 1);
+            }
+            f.at(c) = keyText[0];
+            ++c;
+        }
+    }
+
+    s.resultText = exitWord;
+    setColour(7, 0);
+    return withoutTrailingBlanks(text);
+}
+
+}  // namespace pd

@@ -1,0 +1,192 @@
+#include "standutl/field_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "standutl/scripted_console.h"
+
+namespace pd {
+namespace {
+
+struct FieldEditorTest : ::testing::Test {
+    ScriptedConsole sc;
+    DesignState s;
+
+    void expectCell(int row, int column, unsigned char ch, int fg, int bg) {
+        const Cell& cell = sc.cell(row, column);
+        EXPECT_EQ(cell.ch, ch) << "row " << row << " column " << column;
+        EXPECT_EQ(cell.fg, fg) << "row " << row << " column " << column;
+        EXPECT_EQ(cell.bg, bg) << "row " << row << " column " << column;
+    }
+};
+
+TEST_F(FieldEditorTest, TypedNameKeepsFullWidthAndReturnsTrimmed) {
+    std::string name(8, ' ');
+    s.resultText = "left over";
+    sc.type("tank").press(key::enter);
+    EXPECT_EQ(editField(s, name, 23, 20), "tank");
+    EXPECT_EQ(name, "tank    ");
+    EXPECT_EQ(s.resultText, "");
+    EXPECT_TRUE(sc.script.empty());
+    EXPECT_EQ(sc.rowText(23).substr(19, 8), "tank    ");
+    EXPECT_EQ(console().foreground, 7);
+    EXPECT_EQ(console().background, 0);
+}
+
+// Each case starts on a fresh field at row 10, column 5, ends with Enter,
+// and gives the full-width text the caller keeps.
+TEST_F(FieldEditorTest, EditingKeys) {
+    struct Case {
+        const char* name;
+        std::string start;
+        std::vector<std::string> keys;
+        std::string text;
+    };
+    const std::string nul(1, '\0');
+    const Case cases[] = {
+        {"overwrite past the end keeps replacing the last character", "   ", {"a", "b", "c", "d"}, "abd"},
+        {"insert at 1 pushes the last character out", "abc", {key::ins, "x"}, "xab"},
+        {"insert in the middle", "abc", {key::right, key::ins, "x", "y"}, "axy"},
+        {"Ins switches back to overwrite", "abc", {key::ins, key::ins, "x"}, "xbc"},
+        {"Backspace at 1 does nothing", "abc", {key::backspace}, "abc"},
+        {"Backspace closes up and pads", "abcd", {key::right, key::right, key::backspace, "X"}, "aXd "},
+        {"Backspace at the last position removes the character before it", "abc",
+         {key::right, key::right, key::right, key::backspace}, "ac "},
+        {"Del at the last position blanks it", "abc", {key::right, key::right, key::del}, "ab "},
+        {"Del closes up and the cursor stays", "abcd", {key::right, key::del, "X"}, "aXd "},
+        {"Left at 1 does not wrap", "abc", {key::left, "x"}, "xbc"},
+        {"Right at the end does not wrap", "abc", {key::right, key::right, key::right, key::right, "x"}, "abx"},
+        {"Ctrl+Y blanks the field, the cursor stays", "abc", {key::right, key::ctrlY, "z"}, " z "},
+        {"Home is typed as a NUL", "abc", {key::home}, nul + "bc"},
+        {"PgUp is typed as a NUL", "abc", {key::right, key::pgUp}, "a" + nul + "c"},
+        {"Esc is typed as character 27", "abc", {key::escape}, "\x1b" "bc"},
+        {"Ctrl+Right to the second and third word", "one two six", {key::ctrlRight, key::ctrlRight, "X"},
+         "one two Xix"},
+        {"Ctrl+Left from the third word to the second", "one two six",
+         {key::ctrlRight, key::ctrlRight, key::ctrlLeft, "X"}, "one Xwo six"},
+        {"Ctrl+Left from the second word to position 1", "one two six",
+         {key::ctrlRight, key::ctrlRight, key::ctrlLeft, key::ctrlLeft, "X"}, "Xne two six"},
+        {"Ctrl+Right without a blank after the cursor stays", "abc", {key::right, key::ctrlRight, "X"}, "aXc"},
+        {"Ctrl+Right with only blanks after the cursor stays", "ab  ", {key::ctrlRight, "X"}, "Xb  "},
+    };
+    for (const Case& c : cases) {
+        ScriptedConsole local;
+        for (const std::string& k : c.keys) local.press(k);
+        local.press(key::enter);
+        std::string text = c.start;
+        editField(s, text, 10, 5);
+        EXPECT_EQ(text, c.text) << c.name;
+        EXPECT_EQ(text.size(), c.start.size()) << c.name;
+        EXPECT_TRUE(local.script.empty()) << c.name;
+    }
+}
+
+TEST_F(FieldEditorTest, ExitKeysGiveTheirWordsAndKeepTheText) {
+    struct Case {
+        std::string keyText;
+        const char* word;
+    };
+    const Case cases[] = {
+        {key::enter, ""},       {key::ctrlQ, "CTRLQ"},    {key::f10, "F10"}, {key::tab, "TAB"},
+        {key::down, "TAB"},     {key::shiftTab, "BACKTAB"}, {key::up, "BACKTAB"},
+    };
+    for (const Case& c : cases) {
+        ScriptedConsole local;
+        local.type("x").press(c.keyText).press("never read");
+        std::string text = "abc ";
+        s.resultText = "old";
+        EXPECT_EQ(editField(s, text, 5, 1), "xbc") << c.word;
+        EXPECT_EQ(text, "xbc ") << c.word;
+        EXPECT_EQ(s.resultText, c.word);
+        EXPECT_EQ(local.script.size(), 1u) << c.word;
+    }
+}
+
+TEST_F(FieldEditorTest, ReturnDropsTrailingBlanksOnly) {
+    std::string text = "  a b  ";
+    sc.press(key::enter);
+    EXPECT_EQ(editField(s, text, 1, 1), "  a b");
+
+    std::string cleared = "abc";
+    sc.press(key::ctrlY).press(key::enter);
+    EXPECT_EQ(editField(s, cleared, 1, 1), "");
+    EXPECT_EQ(cleared, "   ");
+}
+
+TEST_F(FieldEditorTest, FieldAndCursorCellColours) {
+    // Overwrite: the field in 0 on 7, the cursor cell in 0 on 10.
+    std::string text = "ab   ";
+    sc.press(key::right).press(key::right).press(key::enter);
+    editField(s, text, 23, 20);
+    expectCell(23, 20, 'a', 0, 7);
+    expectCell(23, 21, 'b', 0, 7);
+    expectCell(23, 22, ' ', 0, 10);
+    expectCell(23, 23, ' ', 0, 7);
+    expectCell(23, 24, ' ', 0, 7);
+    expectCell(23, 25, ' ', 7, 0);
+    EXPECT_EQ(sc.rowTrimmed(24), "");
+
+    // Insert: 0 on 12.
+    sc.press(key::ins).press(key::enter);
+    editField(s, text, 23, 20);
+    expectCell(23, 20, 'a', 0, 12);
+    expectCell(23, 21, 'b', 0, 7);
+
+    // Monochrome: 9 on 9 in both modes; colours are 7 on 0 afterwards.
+    s.displayMode = "MONO";
+    sc.press(key::right).press(key::enter);
+    editField(s, text, 23, 20);
+    expectCell(23, 20, 'a', 0, 7);
+    expectCell(23, 21, 'b', 9, 9);
+    EXPECT_EQ(console().foreground, 7);
+    EXPECT_EQ(console().background, 0);
+    sc.press(key::ins).press(key::enter);
+    editField(s, text, 23, 20);
+    expectCell(23, 20, 'a', 9, 9);
+    EXPECT_EQ(console().foreground, 7);
+    EXPECT_EQ(console().background, 0);
+}
+
+TEST_F(FieldEditorTest, CursorCellStaysOnTheLastCharacterWhenTypingPastTheEnd) {
+    std::string text = "   ";
+    sc.type("abcd").press(key::enter);
+    editField(s, text, 4, 10);
+    EXPECT_EQ(sc.rowText(4).substr(9, 3), "abd");
+    expectCell(4, 12, 'd', 0, 10);
+    expectCell(4, 11, 'b', 0, 7);
+    expectCell(4, 10, 'a', 0, 7);
+}
+
+TEST_F(FieldEditorTest, RowAndColumnZeroEditAtTheCursor) {
+    locate(23, 1);
+    printText("Give new filename: ", Ending::None);
+    std::string name(8, ' ');
+    sc.type("ab").press(key::enter);
+    EXPECT_EQ(editField(s, name, 0, 0), "ab");
+    EXPECT_EQ(sc.rowTrimmed(23), "Give new filename: ab");
+    expectCell(23, 20, 'a', 0, 7);
+    expectCell(23, 22, ' ', 0, 10);
+
+    // Only the coordinate given as 0 is taken from the cursor.
+    locate(7, 33);
+    std::string other = "xy";
+    sc.press(key::enter);
+    editField(s, other, 0, 3);
+    EXPECT_EQ(sc.rowText(7).substr(2, 2), "xy");
+    EXPECT_EQ(sc.rowText(7).substr(32, 2), "  ");
+}
+
+TEST_F(FieldEditorTest, EmptyFieldEndsAtOnce) {
+    std::string text;
+    s.resultText = "old";
+    sc.press("a");
+    EXPECT_EQ(editField(s, text, 3, 3), "");
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(s.resultText, "");
+    EXPECT_EQ(sc.script.size(), 1u);
+}
+
+}  // namespace
+}  // namespace pd
