@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include "platform/dosfs.h"
@@ -45,6 +47,19 @@ std::string quoted(std::string_view text) {
     return "\"" + shown + "\"";
 }
 
+// The words the writer gives a single that is not a number ("NaN", "Inf",
+// "-Inf"), so that a design holding one still loads back; blanks around.
+std::optional<double> notANumberWord(std::string_view text) {
+    std::size_t first = text.find_first_not_of(" \t");
+    std::size_t last = text.find_last_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    std::string_view word = text.substr(first, last - first + 1);
+    if (word == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (word == "Inf") return std::numeric_limits<double>::infinity();
+    if (word == "-Inf") return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
+
 // Reads the values of one design file in order; every value that is missing
 // or not of its kind throws DesignFileError.
 struct ValueReader {
@@ -67,8 +82,9 @@ struct ValueReader {
 
     double numberValue(const std::string& expected) {
         std::string text = value(expected);
+        if (std::optional<double> word = notANumberWord(text)) return *word;
         std::optional<double> v = parseNumberValue(text);
-        // A single holds no more than FLT_MAX; anything beyond is no design's figure.
+        // A single holds no more than FLT_MAX; a number beyond is no design's figure.
         if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) fail(lineNumber(file), expected, quoted(text));
         return *v;
     }
@@ -78,7 +94,7 @@ struct ValueReader {
     int16_t integer(const std::string& what) {
         std::string expected = "a whole number from -32768 to 32767 for " + what;
         double v = std::nearbyint(numberValue(expected));
-        if (v < INT16_MIN || v > INT16_MAX) fail(lineNumber(file), expected, quoted(lastText()));
+        if (!(v >= INT16_MIN && v <= INT16_MAX)) fail(lineNumber(file), expected, quoted(lastText()));
         return static_cast<int16_t>(v);
     }
 
@@ -86,7 +102,7 @@ struct ValueReader {
     int count(const std::string& section, int rows) {
         std::string expected = "a count from 0 to " + std::to_string(largestCount) + " for the " + section;
         double v = std::nearbyint(numberValue(expected));
-        if (v < 0 || v > largestCount) fail(lineNumber(file), expected, quoted(lastText()));
+        if (!(v >= 0 && v <= largestCount)) fail(lineNumber(file), expected, quoted(lastText()));
         int n = static_cast<int>(v);
         return n > rows ? rows : n;
     }

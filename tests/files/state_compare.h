@@ -15,7 +15,10 @@
 namespace pd::test {
 
 // The state the tests start from: the sample catalogues with the blank design.
-inline DesignState baseState() { return sampleState(); }
+inline DesignState baseState() {
+    static const DesignState base = sampleState();
+    return base;
+}
 
 // Paths of the values that differ; numbers may differ by `tolerance` times
 // their magnitude.

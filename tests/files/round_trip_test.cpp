@@ -1,0 +1,307 @@
+// Writing a design and reading it back: every stored text exactly, every
+// stored number to seven significant digits, the recalculated state equal to
+// the saved one up to that rounding. And the layout the writer produces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "calc/calculate.h"
+#include "files/design_file.h"
+#include "files/design_text.h"
+#include "files/file_fixture.h"
+#include "files/sample_designs.h"
+#include "files/state_compare.h"
+#include "standutl/helpers.h"
+#include "standutl/scripted_console.h"
+
+namespace pd::test {
+namespace {
+
+struct Stored {
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<std::pair<std::string, float>> numbers;
+};
+
+// Every value the design file holds, labelled, in the state's terms.
+Stored storedValues(const DesignState& s) {
+    Stored v;
+    auto text = [&](std::string label, const std::string& t) { v.texts.emplace_back(std::move(label), t); };
+    auto number = [&](std::string label, float x) { v.numbers.emplace_back(std::move(label), x); };
+    text("designName", s.designName);
+    number("techLevel", s.techLevel);
+    number("hullCapacity", s.hullCapacity);
+    number("liftTons", s.liftTons);
+    number("powerOutput", s.powerOutput);
+    for (std::size_t r = 1; r < s.designTable.size(); ++r) {
+        const Component& c = s.designTable[r];
+        std::string at = "designTable[" + std::to_string(r) + "].";
+        text(at + "name", c.name);
+        text(at + "code", c.code);
+        for (auto [name, x] : {std::pair{"p1", c.p1}, {"p2", c.p2}, {"p3", c.p3}, {"p4", c.p4}, {"p5", c.p5},
+                               {"kl", c.kl}, {"tons", c.tons}, {"cost", c.cost}, {"mw", c.mw}})
+            number(at + name, x);
+    }
+    auto fitted = [&](const char* name, const std::vector<Component>& rows) {
+        for (std::size_t r = 1; r < rows.size(); ++r) number(name + std::to_string(r), rows[r].p1);
+    };
+    fitted("sensor", s.sensorCatalogue);
+    fitted("communicator", s.communicatorCatalogue);
+    for (std::size_t r = 1; r < s.weaponList.size(); ++r) {
+        const Weapon& w = s.weaponList[r];
+        std::string at = "weapon" + std::to_string(r) + ".";
+        text(at + "name", w.name);
+        text(at + "damage", w.damage);
+        text(at + "maxRange", w.maxRange);
+        text(at + "rateOfFire", w.rateOfFire);
+        text(at + "signature", w.signature);
+        for (auto [name, x] : {std::pair{"number", w.number}, {"kl", w.kl}, {"tons", w.tons}, {"cost", w.cost},
+                               {"mw", w.mw}, {"pen", w.pen}, {"att", w.att}, {"maxTargets", w.maxTargets},
+                               {"danger", w.danger}, {"extra", w.extra}, {"option1", w.option[1]},
+                               {"option2", w.option[2]}, {"option3", w.option[3]}, {"option4", w.option[4]}})
+            number(at + name, x);
+    }
+    fitted("environment", s.environmentCatalogue);
+    for (int i = 1; i <= 4; ++i) number("groundCrew" + std::to_string(i), s.groundCrew.at(i).at(2));
+    fitted("defence", s.defenceCatalogue);
+    for (std::size_t r = 1; r < s.customFeatureCatalogue.size(); ++r) {
+        const Component& c = s.customFeatureCatalogue[r];
+        std::string at = "customFeature" + std::to_string(r) + ".";
+        text(at + "name", c.name);
+        text(at + "code", c.code);
+        for (auto [name, x] : {std::pair{"p1", c.p1}, {"p2", c.p2}, {"p3", c.p3}, {"p4", c.p4}, {"p5", c.p5},
+                               {"kl", c.kl}, {"tons", c.tons}, {"cost", c.cost}, {"mw", c.mw}})
+            number(at + name, x);
+    }
+    for (int f = 1; f <= 6; ++f) number("faceArmour" + std::to_string(f), s.faceArmour.at(f));
+    return v;
+}
+
+// The decimal text of seven significant digits read back as a single.
+float toSevenDigits(float x) {
+    if (x == 0 || !std::isfinite(x)) return x;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(x));
+    return std::strtof(buffer, nullptr);
+}
+
+// Compares what the reader stored with what was written.
+void expectStoredValuesKept(const DesignState& read, const DesignState& written) {
+    Stored a = storedValues(read), b = storedValues(written);
+    ASSERT_EQ(a.texts.size(), b.texts.size());
+    for (std::size_t i = 0; i < a.texts.size(); ++i) EXPECT_EQ(a.texts[i].second, b.texts[i].second) << a.texts[i].first;
+    ASSERT_EQ(a.numbers.size(), b.numbers.size());
+    for (std::size_t i = 0; i < a.numbers.size(); ++i)
+        EXPECT_EQ(a.numbers[i].second, toSevenDigits(b.numbers[i].second)) << a.numbers[i].first;
+}
+
+// Recalculated until the figures that follow the previous calculation settle.
+DesignState settled(DesignState s) {
+    for (int pass = 0; pass < 50; ++pass) {
+        float cost = s.totalCost, tons = s.totalTons, mw = s.totalMW;
+        calculateDesign(s);
+        if (pass > 0 && cost == s.totalCost && tons == s.totalTons && mw == s.totalMW) break;
+    }
+    s.designChanged = 0;
+    return s;
+}
+
+// Saves `saved` as T:\ROUND.VHD, reads it back into a copy of it and checks both claims.
+void expectRoundTrip(const DesignState& saved, double tolerance) {
+    TempDrive drive;
+    const std::string path = drive.dos("ROUND.VHD");
+    writeDesignFile(saved, path);
+    ScriptedConsole screen;
+    DesignState loaded = saved;
+    CapturingProgress progress;
+    ASSERT_TRUE(readDesignFile(loaded, path, progress));
+
+    DesignState expected = saved;
+    expected.designFileName = path;
+    expected.designName = nulsToBlanks(saved.designName);
+    // A ground craft comes back without the aircraft rows.
+    if (expected.row(22).p1 == 1)
+        for (int r = 23; r <= 33; ++r) expected.row(r) = expected.row(0);
+    expectStoredValuesKept(progress.beforeCalculation, expected);
+    expectSameState(loaded, expected, tolerance);
+}
+
+TEST(RoundTrip, SampleDesigns) {
+    for (const SampleDesign& d : sampleDesigns()) {
+        SCOPED_TRACE(d.file);
+        expectRoundTrip(settled(d.state), 0);
+    }
+}
+
+// Random designs: every stored value drawn at random, texts of every
+// character a line can hold.
+struct RandomDesign {
+    explicit RandomDesign(unsigned seed) : rng(seed) {}
+    std::mt19937 rng;
+
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+    float number() {
+        switch (between(0, 6)) {
+            case 0: return 0;
+            case 1: return static_cast<float>(between(0, 5));
+            case 2: return std::uniform_real_distribution<float>(0, 100)(rng);
+            case 3: return std::uniform_real_distribution<float>(0, 100000)(rng);
+            case 4: return -std::uniform_real_distribution<float>(0, 10)(rng);
+            case 5: return std::uniform_real_distribution<float>(0.0001f, 0.01f)(rng);
+            default: return std::uniform_real_distribution<float>(0, 1)(rng);
+        }
+    }
+    float count() { return static_cast<float>(between(0, 3)); }
+    // Any byte but the line ends; an item does not begin with a blank or a tab.
+    std::string text(std::size_t width, bool item) {
+        std::string t(static_cast<std::size_t>(between(0, static_cast<int>(width))), ' ');
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            char ch;
+            do ch = static_cast<char>(between(0, 255));
+            while (ch == '\n' || ch == '\r' || (item && i == 0 && (ch == ' ' || ch == '\t')));
+            t[i] = ch;
+        }
+        if (item && t.empty()) t = "x";
+        return fixedText(t, width);
+    }
+
+    DesignState make() {
+        DesignState s = baseState();
+        s.designName = text(designNameWidth, true);
+        s.techLevel = static_cast<int16_t>(between(1, 32));
+        for (int r = 1; r <= 37; ++r) {
+            Component& c = s.row(r);
+            c.name = text(componentNameWidth, true);
+            c.code = text(1, true);
+            for (float* p : {&c.p1, &c.p2, &c.p3, &c.p4, &c.p5, &c.kl, &c.tons, &c.cost, &c.mw}) *p = number();
+        }
+        s.row(2).code = std::string(1, static_cast<char>('0' + between(0, 7)));
+        s.row(22).p1 = static_cast<float>(between(1, 3));
+        for (auto* rows : {&s.sensorCatalogue, &s.communicatorCatalogue, &s.environmentCatalogue,
+                           &s.defenceCatalogue})
+            for (std::size_t r = 1; r < rows->size(); ++r) (*rows)[r].p1 = between(0, 4) == 0 ? count() : 0;
+        for (std::size_t r = 1; r < s.weaponList.size(); ++r) {
+            Weapon& w = s.weaponList[r];
+            w.number = count();
+            w.name = text(weaponNameWidth, false);
+            for (float* p : {&w.kl, &w.tons, &w.cost, &w.mw, &w.pen, &w.att, &w.maxTargets, &w.danger, &w.extra})
+                *p = number();
+            w.damage = text(5, true);
+            w.maxRange = text(4, true);
+            w.rateOfFire = text(4, true);
+            w.signature = text(1, true);
+            w.option[1] = static_cast<float>(between(0, 8));
+            w.option[2] = static_cast<float>(between(0, 5));
+            w.option[3] = static_cast<float>(between(0, 5));
+            w.option[4] = number();
+        }
+        for (int i = 1; i <= 4; ++i) s.groundCrew.at(i).at(2) = count();
+        for (std::size_t r = 1; r < s.customFeatureCatalogue.size(); ++r) {
+            Component& c = s.customFeatureCatalogue[r];
+            c.name = text(componentNameWidth, false);
+            c.code = text(1, true);
+            for (float* p : {&c.p1, &c.p2, &c.p3, &c.p4, &c.p5, &c.kl, &c.tons, &c.cost, &c.mw}) *p = number();
+        }
+        for (int f = 1; f <= 6; ++f) s.faceArmour.at(f) = number();
+        // The crew of aircraft and helicopters travels in row 33; a ground
+        // craft has no aircraft rows.
+        if (s.row(22).p1 == 1) {
+            for (int r = 23; r <= 33; ++r) s.row(r) = s.row(0);
+        }
+        const Component& crew = s.row(33);
+        const float figures[5] = {crew.p1, crew.p2, crew.p3, crew.p4, crew.p5};
+        for (int i = 1; i <= 5; ++i) s.craftCrew.at(i).at(2) = figures[i - 1];
+        return s;
+    }
+};
+
+TEST(RoundTrip, RandomDesigns) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        expectRoundTrip(settled(RandomDesign(seed).make()), 1e-5);
+        if (HasFailure()) break;
+    }
+}
+
+TEST(RoundTrip, ValuesThatAreNotNumbersComeBack) {
+    // A state handed over with such values is saved with the words the
+    // number texts give them; the file must still load.
+    DesignState s = baseState();
+    s.weaponList.at(2).extra = std::numeric_limits<float>::quiet_NaN();
+    s.customFeatureCatalogue.at(3).p2 = std::numeric_limits<float>::infinity();
+    s.faceArmour.at(5) = -std::numeric_limits<float>::infinity();
+    TempDrive drive;
+    writeDesignFile(s, drive.dos("ODD.VHD"));
+    ScriptedConsole screen;
+    DesignState back = baseState();
+    CapturingProgress progress;
+    ASSERT_TRUE(readDesignFile(back, drive.dos("ODD.VHD"), progress));
+    const DesignState& read = progress.beforeCalculation;
+    EXPECT_TRUE(std::isnan(read.weaponList.at(2).extra));
+    EXPECT_EQ(read.customFeatureCatalogue.at(3).p2, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(read.faceArmour.at(5), -std::numeric_limits<float>::infinity());
+}
+
+// The writer's layout: one value a line, CR LF, counts from the arrays.
+TEST(DesignFileWriter, ValuesOneALineWithTheArraysCounts) {
+    DesignState s = baseState();
+    s.designName = unsetText(designNameWidth);
+    s.row(1).p1 = 15;
+    s.row(3).p1 = -2.5f;
+    s.weaponList.at(1).name = fixedText("GUN, TWIN", weaponNameWidth);
+    s.faceArmour.at(6) = 4;
+    TempDrive drive;
+    drive.write("OUT.VHD", std::string(20000, 'x'));  // replaced whole
+    writeDesignFile(s, drive.dos("OUT.VHD"));
+    std::string bytes = drive.read("OUT.VHD");
+
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    EXPECT_EQ(start, bytes.size()) << "every line ends with CR LF";
+    ASSERT_EQ(lines.size(), 953u);
+    for (const std::string& l : lines) EXPECT_EQ(l.find('\n'), std::string::npos);
+    auto line = [&](int n) { return lines.at(static_cast<std::size_t>(n - 1)); };
+    EXPECT_EQ(line(1), unsetText(designNameWidth)) << "a never-set name keeps its NULs";
+    EXPECT_EQ(line(2), " 15 ");
+    EXPECT_EQ(line(9), " 15 ");
+    EXPECT_EQ(line(31), "-2.5 ");
+    const std::vector<std::pair<int, std::string>> counts = {{6, " 37 "},  {414, " 77 "}, {492, " 33 "},
+                                                             {526, " 15 "}, {812, " 8 "},  {821, " 4 "},
+                                                             {826, " 10 "}, {837, " 10 "}};
+    for (const auto& [n, text] : counts) EXPECT_EQ(line(n), text) << "line " << n;
+    EXPECT_EQ(line(528), fixedText("GUN, TWIN", weaponNameWidth));
+    EXPECT_EQ(line(953), " 4 ");
+}
+
+TEST(DesignFileWriter, CountsAreTheArraysUpperBoundsButTheGroundCrewIsAlwaysFour) {
+    DesignState s = baseState();
+    s.sensorCatalogue.resize(81);
+    s.sensorCatalogue.at(80).p1 = 3;
+    s.groundCrew.resize(8, std::vector<float>(4, 0.0f));
+    s.defenceCatalogue.resize(6);
+    TempDrive drive;
+    writeDesignFile(s, drive.dos("OUT.VHD"));
+    std::string bytes = drive.read("OUT.VHD");
+    EXPECT_NE(bytes.find("\r\n 80 \r\n"), std::string::npos);
+
+    ScriptedConsole screen;
+    DesignState back = s;
+    back.sensorCatalogue.at(80).p1 = 0;
+    CapturingProgress progress;
+    ASSERT_TRUE(readDesignFile(back, drive.dos("OUT.VHD"), progress));
+    EXPECT_EQ(progress.beforeCalculation.sensorCatalogue.at(80).p1, 3.0f);
+    EXPECT_EQ(progress.beforeCalculation.defenceCatalogue.size(), 6u);
+}
+
+TEST(DesignFileWriter, AFailedWriteLeavesNoFile) {
+    DesignState s = baseState();
+    TempDrive drive;
+    EXPECT_THROW(writeDesignFile(s, drive.dos("NO\\SUCH\\DIR.VHD")), PlatformError);
+    EXPECT_THROW(writeDesignFile(s, "Q:\\UNMAPPED.VHD"), PlatformError);
+}
+
+}  // namespace
+}  // namespace pd::test
