@@ -87,6 +87,10 @@ constexpr int escapeDelayMs = 25;
 // whose first bytes have come.
 constexpr int restOfKeyMs = 50;
 constexpr std::size_t maxUnitsPerRead = 512;
+// How long a key poll waits when the screen has not changed since the last one.
+constexpr int idlePollMs = 10;
+// Waits without limit that fail in a row before the terminal counts as gone.
+constexpr int maxFailedWaits = 50;
 
 struct TerminalState {
     SCREEN* screen = nullptr;
@@ -101,6 +105,7 @@ struct TerminalState {
     int shownColumn = 0;
     std::map<int, std::string> extraCodes;
     std::vector<int> pending;  // units of a key whose bytes have not all come
+    int failedWaits = 0;
     std::terminate_handler previousTerminate = nullptr;
     bool exitHookInstalled = false;
 };
@@ -315,16 +320,17 @@ void drawCell(int row, int column, const Cell& cell) {
 }
 
 // Shows the model: only the cells that changed since the last time, then
-// the cursor at the model's cursor.
-void render(const Console& model) {
-    if (!state.active || state.suspended) return;
+// the cursor at the model's cursor. True when anything was drawn.
+bool render(const Console& model) {
+    if (!state.active || state.suspended) return false;
     if (!screenFits()) {
-        if (!state.tooSmall) {
+        bool first = !state.tooSmall;
+        if (first) {
             state.tooSmall = true;
             drawTooSmall();
         }
         state.shownValid = false;
-        return;
+        return first;
     }
     if (state.tooSmall) {
         state.tooSmall = false;
@@ -348,7 +354,9 @@ void render(const Console& model) {
         wrefresh(stdscr);
         state.shownRow = model.row;
         state.shownColumn = model.column;
+        return true;
     }
+    return false;
 }
 
 // After a resize or a hand-over everything is drawn again.
@@ -370,7 +378,20 @@ std::vector<int> readUnits(int timeoutMs) {
     std::vector<int> units;
     wtimeout(stdscr, timeoutMs);
     int ch = wgetch(stdscr);
-    if (ch == ERR) return units;
+    if (ch == ERR) {
+        // A wait without limit ends without a key only when a signal breaks
+        // it; when it fails again and again the terminal is gone (its input
+        // closed), and waiting on would only spin.
+        if (timeoutMs < 0) {
+            if (++state.failedWaits >= maxFailedWaits) {
+                stopTerminal();
+                throw TerminalError("the terminal gives no more input");
+            }
+            napms(10);
+        }
+        return units;
+    }
+    state.failedWaits = 0;
     units.push_back(ch);
     wtimeout(stdscr, 0);
     while (units.size() < maxUnitsPerRead) {
@@ -532,8 +553,11 @@ std::string TerminalConsole::awaitKeys(const Console& model, double seconds) {
 
 std::string TerminalConsole::pollKeys(const Console& model) {
     if (!state.active || state.suspended) return "";
-    render(model);
-    std::vector<int> units = readUnits(0);
+    // A prompt that asks again and again with nothing new on the screen is
+    // waiting for a key: a short wait for it keeps that loop from taking a
+    // whole processor, and a key that comes ends the wait at once.
+    bool drawn = render(model);
+    std::vector<int> units = readUnits(drawn ? 0 : idlePollMs);
     if (takeResizes(units)) redrawAll(&model);
     state.pending.insert(state.pending.end(), units.begin(), units.end());
     std::string text = decodePending(false);
