@@ -56,8 +56,7 @@ int profileCommand(const std::optional<std::string>& stateFile, const std::strin
 
     // Printed only once the whole profile was composed.
     StreamLineSink print(out);
-    for (const std::string& line : lines.lines) print.line(line);
-    if (!lines.rest.empty()) print.unended(lines.rest);
+    replayLines(lines, print);
     out.flush();
     return 0;
 }

@@ -36,6 +36,11 @@ void ProfileLines::finish() {
     current.clear();
 }
 
+void replayLines(const CollectedLines& kept, LineSink& sink) {
+    for (const std::string& line : kept.lines) sink.line(line);
+    if (!kept.rest.empty()) sink.unended(kept.rest);
+}
+
 void FileLineSink::line(std::string_view text) { writeText(file, text, Ending::LineEnd); }
 
 void FileLineSink::unended(std::string_view text) { writeText(file, text, Ending::None); }

@@ -68,4 +68,7 @@ struct CollectedLines : LineSink {
     std::string rest;
 };
 
+// Hands the kept lines, and the unended rest if any, to another sink.
+void replayLines(const CollectedLines& kept, LineSink& sink);
+
 }  // namespace pd

@@ -140,15 +140,21 @@ std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, C
     fileName = withExtension(fileName, "VHP");
     calculateDesign(s, 0, progress);
 
+    // The whole text is composed (notes read, date taken) before the output
+    // is opened, so that a failure on the way leaves no half-written context
+    // in the feeder file.
     const bool feeder = feederFlag == 1;
-    DosFile file = feeder ? openFile(s.qhRootDirectory + std::string(feederFileName), FileMode::Append)
-                          : openFile(fileName, FileMode::Write);
-    FileLineSink sink(file);
-    ProfileLines out(sink);
+    CollectedLines lines;
+    ProfileLines out(lines);
     if (feeder) writeFeederContextHeading(s, out);
     composeProfile(s, fileName, todaysDateText(), out);
     if (feeder) writeFeederLinks(s, out);
     out.finish();
+
+    DosFile file = feeder ? openFile(s.qhRootDirectory + std::string(feederFileName), FileMode::Append)
+                          : openFile(fileName, FileMode::Write);
+    FileLineSink sink(file);
+    replayLines(lines, sink);
     closeFile(file);
 
     appendIndexEntry(s);
