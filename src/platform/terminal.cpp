@@ -137,7 +137,7 @@ void writeAll(const char* data, std::size_t length) {
 // safe in a signal handler.
 void restoreRaw() {
     if (screenShown && restoreLength > 0) writeAll(restoreBytes, static_cast<std::size_t>(restoreLength));
-    if (haveSavedTermios) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
+    if (haveSavedTermios) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
     screenShown = 0;
 }
 
