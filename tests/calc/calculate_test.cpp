@@ -160,6 +160,18 @@ TEST(CalculateDesign, TotalsFromTheRowsAsTheyStand) {
     }
 }
 
+// The grand totals are running sums of singles: adding 1 to 100,000,000
+// leaves a single unchanged, so 36 rows of 1 after it add nothing (a sum in
+// double would give 100,000,032).
+TEST(CalculateDesign, TotalsAreRunningSumsOfSingles) {
+    DesignState s = calctest::calcBaseState();
+    for (std::size_t i = 1; i < s.designTable.size(); ++i) s.designTable[i].kl = 1;
+    s.row(1).kl = 100000000;
+    calculateDesign(s, 6);
+    EXPECT_EQ(s.row(12).kl, 0.0f);
+    EXPECT_EQ(s.totalKL, 100000000.0f);
+}
+
 // In a full calculation the panels are cleared before the first totals and
 // added once; the totals are the sums of the rows the call leaves behind.
 TEST(CalculateDesign, FullTotalsCountThePanelsOnce) {

@@ -298,3 +298,24 @@ TEST(Chassis, ShortTablesReadTheirFirstElement) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+// The constants are singles: a displacement of 3 weighs 3 x 0.3f =
+// 0.900000036 tons (with the double 0.3 it would be 0.899999976).
+TEST(Chassis, ConstantsAreSingles) {
+    DesignState s = chassisBase();
+    s.row(1).p1 = 3;
+    s.row(22).p1 = 2;
+    s.row(35).p1 = 5;
+    calctest::RecordingProgress progress;
+    CalcContext c{s, progress};
+    calculateChassis(c);
+    EXPECT_EQ(s.row(1).tons, 0.900000036f);
+    EXPECT_EQ(s.hullCapacity, 40.5f);
+    EXPECT_EQ(s.row(1).kl, 2.025f);
+}
+
+}  // namespace
+}  // namespace pd

@@ -262,3 +262,34 @@ TEST(Drives, ShortCatalogueReadsTheBlankEntry) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+// The constants are singles; each figure below differs in its last digit
+// from the one a double constant gives.
+TEST(Drives, ConstantsAreSingles) {
+    DesignState s = drivesBase();
+    s.hullCapacity = 3;
+    s.powerOutput = 0;
+    s.row(7).p1 = 6;
+    s.row(34).p2 = 1;
+    runDrives(s, {9, 0});
+    EXPECT_EQ(s.row(7).mw, 0.0899999961f);    // 3 x 0.03f
+    EXPECT_EQ(s.row(7).tons, 0.450000018f);   // 3 x 0.15f
+    EXPECT_EQ(s.row(34).tons, 0.450000018f);  // STOL: 9 x 0.05f
+
+    s.row(34).p2 = 2;
+    runDrives(s, {9, 0});
+    EXPECT_EQ(s.row(34).tons, 0.900000036f);  // VTOL: 9 x 0.1f
+
+    s.techLevel = 10;  // the drive's own level: no reduction
+    s.row(7).p1 = 35;
+    s.row(7).p5 = 1;
+    s.row(32).p1 = 2;
+    runDrives(s);
+    EXPECT_EQ(s.liftTons, 14.4000006f);  // tandem rotors: 3 x 4.8f
+}
+
+}  // namespace
+}  // namespace pd

@@ -227,3 +227,26 @@ TEST(Power, UndefinedInputsStayDefined) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+// The constants are singles: 5 MW x 0.33f is 1.6500001 (the double 0.33
+// gives 1.64999998); 3 KL of hydrogen weigh 3 x 0.07f = 0.210000008 tons.
+TEST(Power, ConstantsAreSingles) {
+    DesignState s = powerBase();
+    s.powerPlantCatalogue[1] = s.powerPlantCatalogue[3];
+    s.powerPlantCatalogue[1].p1 = 50;
+    s.powerPlantCatalogue[1].p2 = 1;
+    s.powerPlantCatalogue[1].p3 = 3;
+    s.row(5).p1 = 1;
+    s.row(5).p2 = 0.1f;
+    s.row(6).p1 = 30;
+    runPower(s);
+    EXPECT_EQ(s.powerOutput, 1.65000010f);
+    EXPECT_EQ(s.row(6).kl, 3.0f);
+    EXPECT_EQ(s.row(6).tons, 0.210000008f);
+}
+
+}  // namespace
+}  // namespace pd
