@@ -1,11 +1,11 @@
 #include "profile/quickhelp.h"
 
-#include <utility>
 #include <vector>
 
 #include "platform/dosfs.h"
 #include "profile/profile_sections.h"
 #include "standutl/console.h"
+#include "standutl/field_editor.h"
 #include "standutl/helpers.h"
 
 namespace pd {
@@ -13,7 +13,6 @@ namespace pd {
 namespace {
 
 constexpr std::size_t rootFieldWidth = 31;
-RootFieldEditor rootFieldEditor;
 
 const std::string allKindsLink = linkLine("Vehicle/Aircraft/Helicopter Index", "h.mcontents");
 const std::string mainIndexLink = linkLine("Main Index", "h.contents");
@@ -56,17 +55,17 @@ std::string feederRoot(std::string_view answer) {
     return root;
 }
 
-void setRootFieldEditor(RootFieldEditor editor) { rootFieldEditor = std::move(editor); }
-
-std::string askFeederRoot() {
+std::string askFeederRoot(DesignState& s) {
     clearPromptLine();
     printText("Root for QH files ", Ending::None);
     std::string field(rootFieldWidth, ' ');
-    if (rootFieldEditor) rootFieldEditor(field);
-    return field;
+    return editField(s, field, 0, 0);
 }
 
-void startFeederRun(DesignState& s) { startFeederRun(s, askFeederRoot()); }
+void startFeederRun(DesignState& s) {
+    const std::string answer = askFeederRoot(s);
+    startFeederRun(s, answer);
+}
 
 void startFeederRun(DesignState& s, std::string_view rootAnswer) {
     s.qhRootDirectory = feederRoot(rootAnswer);

@@ -3,7 +3,6 @@
 // and one index file per craft kind, all in `qhRootDirectory`.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,14 +24,9 @@ std::string linkLine(std::string_view text, std::string_view target);
 // backslash appended when the answer does not end with one.
 std::string feederRoot(std::string_view answer);
 
-// Edits the root's field in place on the prompt row (the field editor of the
-// console library is installed here by the program's start).
-using RootFieldEditor = std::function<void(std::string& field)>;
-void setRootFieldEditor(RootFieldEditor editor);
-
-// Asks for the root on the prompt row ("Root for QH files ") and returns the
-// typed answer.
-std::string askFeederRoot();
+// Asks for the root on the prompt row ("Root for QH files ", a field of 31
+// blanks) and returns the typed answer.
+std::string askFeederRoot(DesignState& s);
 
 // Start of a feeder-mode batch run: the root set from the answer, the old
 // category page and index files deleted, the category page written anew.

@@ -54,18 +54,19 @@ TEST_F(QuickHelpTest, RootWithOrWithoutItsBackslashNamesTheSameFiles) {
 
 TEST_F(QuickHelpTest, TheRootIsAskedForOnThePromptRow) {
     ScriptedConsole sc;
-    std::string edited;
-    setRootFieldEditor([&](std::string& field) {
-        edited = field;
-        EXPECT_EQ(sc.rowTrimmed(23), "Root for QH files");
-        EXPECT_EQ(cursorColumn(), 19);
-        field = fixedText("p:\\qh", 31);
-    });
+    sc.type("p:\\qh").press(key::enter);
     startFeederRun(s);
-    setRootFieldEditor({});
-    EXPECT_EQ(edited, std::string(31, ' '));
+    EXPECT_EQ(sc.rowText(23).substr(0, 18), "Root for QH files ");
+    // The field of 31 characters follows the prompt on row 23.
+    EXPECT_EQ(sc.rowText(23).substr(18, 31), fixedText("p:\\qh", 31));
+    EXPECT_EQ(sc.cell(23, 49).bg, 7);
+    EXPECT_EQ(sc.cell(23, 50).bg, 0);
     EXPECT_EQ(s.qhRootDirectory, "p:\\qh\\");
     EXPECT_EQ(drive.read("QH/VEHQCN.TXT"), categoryPage);
+
+    // Enter alone: the root directory of the current drive.
+    sc.press(key::enter);
+    EXPECT_EQ(askFeederRoot(s), "");
 }
 
 TEST_F(QuickHelpTest, StartDeletesTheOldIndexFilesAndKeepsTheFeederFile) {
