@@ -1,0 +1,56 @@
+#include "standutl/choice_keys.h"
+
+#include <cmath>
+
+#include "standutl/console.h"
+#include "standutl/helpers.h"
+
+namespace pd {
+
+std::vector<std::string> splitOptions(std::string_view text) {
+    std::vector<std::string> options;
+    for (;;) {
+        std::size_t cut = text.find('/');
+        options.emplace_back(text.substr(0, cut));
+        if (cut == std::string_view::npos) return options;
+        text.remove_prefix(cut + 1);
+    }
+}
+
+int preselectedOption(float optionNumber, int count) {
+    if (!std::isfinite(optionNumber)) return 1;
+    double nearest = std::nearbyint(static_cast<double>(optionNumber));  // ties to even
+    if (nearest < 1 || nearest > count) return 1;
+    return static_cast<int>(nearest);
+}
+
+std::string optionText(const std::vector<std::string>& options, int number) {
+    if (number < 1 || number > static_cast<int>(options.size())) return "";
+    return options[static_cast<std::size_t>(number) - 1];
+}
+
+std::string readChoiceKey() {
+    std::string keyText = waitKeyText();
+    if (!keyText.empty() && keyText[0] == '\0') return keyText;
+    return upperCase(keyText);
+}
+
+int digitKey(const std::string& keyText) {
+    if (keyText.size() == 1 && keyText[0] >= '1' && keyText[0] <= '9') return keyText[0] - '0';
+    return 0;
+}
+
+char letterKey(const std::string& keyText) {
+    if (keyText.size() == 1 && keyText[0] >= 'A' && keyText[0] <= 'Z') return keyText[0];
+    return 0;
+}
+
+int nextOptionStartingWith(const std::vector<std::string>& options, int current, char letter) {
+    for (int i = current + 1; i <= static_cast<int>(options.size()); ++i) {
+        const std::string& option = options[static_cast<std::size_t>(i) - 1];
+        if (!option.empty() && option[0] == letter) return i;
+    }
+    return current;
+}
+
+}  // namespace pd
