@@ -258,7 +258,11 @@ void setDesignFileChooser(DesignFileChooser newChooser) { chooser() = std::move(
 bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress) {
     if (!name.empty()) {
         if (name.find(".VHD") == std::string::npos) name += ".VHD";
-        if (!fileExists(name)) return false;
+        try {
+            if (!fileExists(name)) return false;
+        } catch (const PlatformError& e) {
+            throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
+        }
     } else {
         if (chooser()) name = chooser()("Select load file", "A:\\", "VHD", "N");
         if (name.empty()) return false;

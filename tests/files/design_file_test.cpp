@@ -368,6 +368,8 @@ TEST(DamagedDesignFiles, AnUnreadableFileIsOneErrorToo) {
     }
     EXPECT_FALSE(readDesignFile(s, drive.dos("DIR.VHD"))) << "a directory is no design file";
     expectSameState(s, before);
+    EXPECT_THROW(readDesignFile(s, drive.dos("..\\..\\ABOVE.VHD")), DesignFileError) << "a path above the drive";
+    expectSameState(s, before);
 }
 
 TEST(DesignFileErrorScreen, TheMessageWaitsOnThePromptRow) {
