@@ -15,6 +15,8 @@
 // "-Inf". In a mask such a word fills the whole numeric field, right-aligned,
 // or stands behind "%" when the field is too narrow; as a bare number it gets
 // the usual leading blank or "-".
+#include <algorithm>
+#include <charconv>
 #include "profile/numbers.h"
 
 #include <cmath>
@@ -148,10 +150,12 @@ std::string grouped(const std::string& digits) {
 
 // Text of a value rounded to `decimals` places, as "integer.fraction" digits.
 std::string fixedDigits(double magnitude, int decimals) {
-    int length = std::snprintf(nullptr, 0, "%.*f", decimals, magnitude);
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, magnitude);
-    return std::string(buffer.data(), static_cast<std::size_t>(length));
+    // The largest double has 309 integer digits; the masks have few decimals.
+    char buffer[512];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed,
+                                      std::clamp(decimals, 0, 100));
+    if (error != std::errc()) return "0";
+    return std::string(buffer, end);
 }
 
 std::string numericFieldText(const NumericField& f, double value) {
