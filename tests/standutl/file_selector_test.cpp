@@ -64,7 +64,7 @@ struct FileSelectorTest : ::testing::Test {
     void selectUntilWaiting(const std::string& title = "Select load file") {
         EXPECT_THROW(selectFile(s, title, "A:\\", "VHD", confirm), ScriptExhausted);
     }
-    // Files NAME01.VHD .. in drive A:'s directory.
+    // The names D01.VHD, D02.VHD, ... of makeFiles.
     static std::string numbered(int i) {
         char name[16];
         std::snprintf(name, sizeof name, "D%02d.VHD", i);
