@@ -369,16 +369,6 @@ void writeDesignFile(const DesignState& s, const std::string& path) {
     closeFile(f);
 }
 
-void showDesignFileError(const DesignFileError& error) {
-    // The prompt row and the row below it: a long path still shows what was found.
-    locate(24, 1);
-    printText(std::string(screenColumns, ' '), Ending::None);
-    clearPromptLine();
-    std::string text = error.what();
-    if (text.size() > 2 * screenColumns) text.resize(2 * screenColumns);
-    printText(text, Ending::None);
-    presentScreen();
-    waitKeyText();
-}
+void showDesignFileError(const DesignFileError& error) { showPromptError(error.what()); }
 
 }  // namespace pd

@@ -2,7 +2,10 @@
 
 #include "calc/calculate.h"
 #include "files/design_file.h"
+#include "files/batch_run.h"
 #include "files/features_view.h"
+#include "files/menu_actions.h"
+#include "files/save_design.h"
 #include "shell/heading.h"
 #include "shell/screen_progress.h"
 #include "standutl/console.h"
@@ -110,6 +113,25 @@ void drawMenu(DesignState& s, const MenuFiles& files) {
     menuKeyItem("Q", "Quit");
 }
 
+namespace {
+
+// Runs one menu action. A file that cannot be read or written is told on the
+// prompt row; the design in memory stays as it was.
+template <typename Action>
+void guarded(Action action) {
+    try {
+        action();
+    } catch (const DesignFileError& e) {
+        showDesignFileError(e);
+    } catch (const ProgramEnd&) {
+        throw;
+    } catch (const std::exception& e) {
+        showPromptError(e.what());
+    }
+}
+
+}  // namespace
+
 void runPostDesignMenu(DesignState& s) {
     MenuFiles files;
     for (;;) {
@@ -118,16 +140,25 @@ void runPostDesignMenu(DesignState& s) {
         std::string choice = getMenuKey(menuKeys);
         s.lastKey = choice;
         if (choice == "\r") return;
+        ScreenProgress progress;
         if (choice == " ") {
-            ScreenProgress progress;
             calculateDesign(s, 0, progress);
+        } else if (choice == "1") {
+            guarded([&] { saveDesign(s, "", 0, progress); });
+        } else if (choice == "R") {
+            if (!s.designFileName.empty()) guarded([&] { saveDesign(s, s.designFileName, 0, progress); });
         } else if (choice == "2") {
-            ScreenProgress progress;
-            try {
-                readDesignFile(s, "", progress);
-            } catch (const DesignFileError& e) {
-                showDesignFileError(e);
-            }
+            guarded([&] { readDesignFile(s, "", progress); });
+        } else if (choice == "3") {
+            guarded([&] { viewProfileAction(s, files); });
+        } else if (choice == "4" || choice == "$") {
+            guarded([&] { editNotesAction(s, files); });
+        } else if (choice == "5") {
+            guarded([&] { directoryBatchAction(s); });
+        } else if (choice == "%") {
+            guarded([&] { blockRun(s); });
+        } else if (choice == "S") {
+            guarded([&] { standardDirectoryAction(s); });
         } else if (choice == "F") {
             showFeatures(s);
         }

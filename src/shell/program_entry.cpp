@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "files/batch_run.h"
 #include "files/calc_command.h"
 #include "platform/dosfs.h"
 #include "profile/profile_command.h"
@@ -12,6 +13,9 @@
 #include "shell/command_line.h"
 #include "shell/handover.h"
 #include "shell/menu.h"
+#include "shell/sample_state.h"
+#include "standutl/file_selector.h"
+#include "standutl/scripted_console.h"
 
 namespace pd {
 
@@ -66,6 +70,7 @@ int runInteractive(const CommandLine& cl) {
     try {
         TerminalConsole terminal;
         resetConsole(&terminal);
+        installFileSelector(state);
         runPostDesignMenu(state);
         writeHandoverFile(handoverPath, state);
     } catch (const ProgramEnd& end) {
@@ -78,6 +83,34 @@ int runInteractive(const CommandLine& cl) {
     }
     stopTerminal();
     return startMainProgram(handoverPath);
+}
+
+// postdesign resave: the batch run with no screen and no pauses.
+int resaveCommand(const CommandLine& cl) {
+    DesignState state;
+    try {
+        state = cl.stateFile ? readHandoverFile(*cl.stateFile) : sampleState();
+    } catch (const HandoverError& e) {
+        std::cerr << "postdesign: " << e.what() << "\n";
+        return 1;
+    }
+    std::string root;
+    if (cl.feederRoot) {
+        std::optional<std::string> dos = dosPathOfHost(*cl.feederRoot);
+        if (!dos) {
+            std::cerr << "postdesign: " << *cl.feederRoot << ": not on any drive (set POSTDESIGN_DRIVE_<letter>)\n";
+            return 1;
+        }
+        root = *dos;
+    }
+    // The screens of the run go to a console that nobody sees.
+    ScriptedConsole silent;
+    try {
+        return resaveDirectories(state, cl.operands, root, std::cout, std::cerr);
+    } catch (const ScriptExhausted&) {
+        std::cerr << "postdesign: the run asked for a key\n";
+        return 1;
+    }
 }
 
 }  // namespace
@@ -109,9 +142,7 @@ int postdesignMain(const std::vector<std::string>& args) {
         case CommandKind::Version: std::cout << "postdesign " << PD_VERSION << "\n"; return 0;
         case CommandKind::Calc: return calcCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
         case CommandKind::Profile: return profileCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
-        case CommandKind::Resave:
-            std::cerr << "postdesign: " << args[0] << " is not available in this version\n";
-            return 2;
+        case CommandKind::Resave: return resaveCommand(cl);
         case CommandKind::Interactive: return runInteractive(cl);
     }
     return 2;

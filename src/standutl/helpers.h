@@ -16,6 +16,9 @@ std::string getMenuKey(std::string_view allowedKeys);
 void blankScreen();
 void centreTitle(std::string_view text, int row, int colour);
 void clearPromptLine();
+// A message the user must see: on the prompt row (and the row below for a
+// long one), then a wait for one whole key, which is used up.
+void showPromptError(std::string_view message);
 
 // Only the letters a to z change.
 std::string upperCase(std::string_view text);
