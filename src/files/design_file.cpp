@@ -270,11 +270,16 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
 
     // The file is read into a copy, so that a file that breaks off or holds
     // something else than its values leaves the user's design as it was.
+    DosFile file;
+    try {
+        file = openFile(name, FileMode::Read);
+    } catch (const PlatformError& e) {
+        throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
+    }
     DesignState loaded = state;
     resetDesign(loaded);
     loaded.designFileName = name;
     try {
-        DosFile file = openFile(name, FileMode::Read);
         ValueReader in{file, name, {}};
         readValues(loaded, in);
         closeFile(file);
