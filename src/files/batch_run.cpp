@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "files/command_design.h"
 #include "files/design_file.h"
 #include "files/save_design.h"
 #include "platform/dosfs.h"
@@ -171,9 +172,8 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
     int status = 0;
     CalcProgress silent;
     for (const std::string& host : hostDirectories) {
-        std::optional<std::string> dos = dosPathOfHost(host);
+        std::optional<std::string> dos = commandDosPath(host, err);
         if (!dos) {
-            err << "postdesign: " << host << ": not on any drive (set POSTDESIGN_DRIVE_<letter>)\n";
             status = 1;
             continue;
         }

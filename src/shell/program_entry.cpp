@@ -6,6 +6,7 @@
 
 #include "files/batch_run.h"
 #include "files/calc_command.h"
+#include "files/command_design.h"
 #include "platform/dosfs.h"
 #include "profile/profile_command.h"
 #include "platform/programs.h"
@@ -13,7 +14,6 @@
 #include "shell/command_line.h"
 #include "shell/handover.h"
 #include "shell/menu.h"
-#include "shell/sample_state.h"
 #include "standutl/file_selector.h"
 #include "standutl/scripted_console.h"
 
@@ -87,26 +87,18 @@ int runInteractive(const CommandLine& cl) {
 
 // postdesign resave: the batch run with no screen and no pauses.
 int resaveCommand(const CommandLine& cl) {
-    DesignState state;
-    try {
-        state = cl.stateFile ? readHandoverFile(*cl.stateFile) : sampleState();
-    } catch (const HandoverError& e) {
-        std::cerr << "postdesign: " << e.what() << "\n";
-        return 1;
-    }
+    std::optional<DesignState> state = commandState(cl.stateFile, std::cerr);
+    if (!state) return 1;
     std::string root;
     if (cl.feederRoot) {
-        std::optional<std::string> dos = dosPathOfHost(*cl.feederRoot);
-        if (!dos) {
-            std::cerr << "postdesign: " << *cl.feederRoot << ": not on any drive (set POSTDESIGN_DRIVE_<letter>)\n";
-            return 1;
-        }
+        std::optional<std::string> dos = commandDosPath(*cl.feederRoot, std::cerr);
+        if (!dos) return 1;
         root = *dos;
     }
     // The screens of the run go to a console that nobody sees.
     ScriptedConsole silent;
     try {
-        return resaveDirectories(state, cl.operands, root, std::cout, std::cerr);
+        return resaveDirectories(*state, cl.operands, root, std::cout, std::cerr);
     } catch (const ScriptExhausted&) {
         std::cerr << "postdesign: the run asked for a key\n";
         return 1;
