@@ -53,4 +53,22 @@ int nextOptionStartingWith(const std::vector<std::string>& options, int current,
     return current;
 }
 
+void moveChoice(const std::string& k, const std::string& previous, const std::string& next,
+                const std::vector<std::string>& options, int& selected) {
+    const int count = static_cast<int>(options.size());
+    if (k == previous) {
+        if (selected > 1) --selected;
+    } else if (k == next) {
+        if (selected < count) ++selected;
+    } else if (k == key::home) {
+        selected = 1;
+    } else if (k == key::end) {
+        selected = count;
+    } else if (int digit = digitKey(k)) {
+        selected = digit;
+    } else if (char letter = letterKey(k)) {
+        selected = nextOptionStartingWith(options, selected, letter);
+    }
+}
+
 }  // namespace pd

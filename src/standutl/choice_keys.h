@@ -28,5 +28,10 @@ char letterKey(const std::string& keyText);
 // The first option after `current` whose first character is the letter, or
 // `current` when none after it is.
 int nextOptionStartingWith(const std::vector<std::string>& options, int current, char letter);
+// Moves the highlight for the keys both choosers know: `previous` and `next`
+// (the arrows along the chooser), Home, End, a digit, a first letter. Any
+// other key leaves it where it is.
+void moveChoice(const std::string& keyText, const std::string& previous, const std::string& next,
+                const std::vector<std::string>& options, int& selected);
 
 }  // namespace pd

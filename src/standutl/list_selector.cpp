@@ -118,19 +118,7 @@ void chooseFromList(DesignState& s, std::string_view optionsText, float row, flo
             leave(s, k == key::pgUp ? 98 : 99, options, selected);
             return;
         }
-        if (k == key::up) {
-            if (selected > 1) --selected;
-        } else if (k == key::down) {
-            if (selected < count) ++selected;
-        } else if (k == key::home) {
-            selected = 1;
-        } else if (k == key::end) {
-            selected = count;
-        } else if (int digit = digitKey(k)) {
-            selected = digit;
-        } else if (char letter = letterKey(k)) {
-            selected = nextOptionStartingWith(options, selected, letter);
-        }
+        moveChoice(k, key::up, key::down, options, selected);
     }
 }
 

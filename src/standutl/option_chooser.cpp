@@ -61,19 +61,7 @@ void chooseOption(DesignState& s, std::string_view optionsText) {
             s.resultText = optionText(options, selected);
             return;
         }
-        if (k == key::left) {
-            if (selected > 1) --selected;
-        } else if (k == key::right) {
-            if (selected < count) ++selected;
-        } else if (k == key::home) {
-            selected = 1;
-        } else if (k == key::end) {
-            selected = count;
-        } else if (int digit = digitKey(k)) {
-            selected = digit;
-        } else if (char letter = letterKey(k)) {
-            selected = nextOptionStartingWith(options, selected, letter);
-        }
+        moveChoice(k, key::left, key::right, options, selected);
     }
 }
 
