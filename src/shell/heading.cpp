@@ -54,7 +54,9 @@ void printSpeedLine(const DesignState& s) {
         return;
     }
     double thrust = type < 5 ? D(drive.p2) : D(s.liftTons);
-    float g = F(thrust / D(s.totalTons) - 1);
+    // A design that weighs nothing shows -1 g, as the profile does, rather
+    // than an infinite figure.
+    float g = F(safeDivide(thrust, D(s.totalTons)) - 1);
     printText(formatWithMask("##.##", g) + "g", Ending::None);
     if (s.row(22).p1 == 2 && speed < stallSpeed(s)) {
         printText("--", Ending::None);

@@ -151,6 +151,9 @@ TEST_F(HeadingTest, ThrustDriveFigureUsesDriveThrust) {
     s.totalTons = 10;
     draw();
     EXPECT_NE(sc.rowText(4).find(" 2.00g-Agil:- 0 "), std::string::npos) << sc.rowText(4);
+    s.totalTons = 0;
+    draw();
+    EXPECT_NE(sc.rowText(4).find("-1.00g-Agil:- 0 "), std::string::npos) << sc.rowText(4);
 }
 
 }  // namespace
