@@ -43,15 +43,16 @@ TEST(CommandsTest, CalcOutputOpensInTheMenu) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::ofstream(dir / "state.json") << r.out;
 
-    test::TmuxSession t("cd " + test::shellQuote(sourceDir) + " && exec " + test::shellQuote(postdesign) + " " +
-                        test::shellQuote((dir / "state.json").string()));
+    test::TmuxSession t("cd " + test::shellQuote(sourceDir) + " && " + test::shellQuote(postdesign) + " " +
+                        test::shellQuote((dir / "state.json").string()) + "; echo $? > " +
+                        test::shellQuote((dir / "status").string()));
     ASSERT_TRUE(t.started()) << t.startError();
     ASSERT_TRUE(t.waitForText("Kestrel light strike aircraft")) << t.lastScreen();
     EXPECT_NE(t.lastScreen().find("(Not changed)"), std::string::npos) << t.lastScreen();
     EXPECT_NE(t.lastScreen().find("VIEW profile (A:\\examples\\KESTREL.VHP)"), std::string::npos) << t.lastScreen();
     t.sendText("q");
     EXPECT_TRUE(t.waitUntilDead()) << t.capture();
-    EXPECT_EQ(t.format("#{pane_dead_status}"), "0");
+    EXPECT_EQ(test::readWhole(dir / "status"), "0\n");
     fs::remove_all(dir);
 }
 

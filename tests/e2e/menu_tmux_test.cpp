@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "run_program.h"
 #include "tmux_session.h"
 
 namespace pd {
@@ -29,7 +30,7 @@ struct MenuTmuxTest : ::testing::Test {
     std::string command() {
         std::string bin = std::string(PD_BINARY_DIR) + "/korvante";
         return "cd " + shellQuote(dir.string()) + " && XDG_STATE_HOME=" + shellQuote((dir / "state").string()) +
-               " exec " + shellQuote(bin);
+               " " + shellQuote(bin) + "; echo $? > " + shellQuote((dir / "status").string());
     }
 };
 
@@ -57,7 +58,7 @@ TEST_F(MenuTmuxTest, MenuBlankScreenMainProgramRoundTripAndQuit) {
 
     t.sendText("q");
     ASSERT_TRUE(t.waitUntilDead()) << t.capture();
-    EXPECT_EQ(t.format("#{pane_dead_status}"), "0");
+    EXPECT_EQ(test::readWhole(dir / "status"), "0\n");
     EXPECT_EQ(t.capture().find(menuTitle), std::string::npos) << "the terminal is restored: " << t.capture();
     EXPECT_EQ(t.format("#{alternate_on}"), "0");
 }
