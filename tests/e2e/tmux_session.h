@@ -143,11 +143,16 @@ public:
                     "set -g history-limit 100\n";
             if (!options.term.empty()) conf << "set -g default-terminal " << options.term << "\n";
         }
-        CommandResult r = runCommand({"tmux", "-u", "-L", socket_, "-f", config_.string(), "new-session", "-d",
-                                      "-s", "main", "-x", std::to_string(options.width), "-y",
-                                      std::to_string(options.height), command});
-        started_ = r.status == 0;
-        startError_ = r.output;
+        // A loaded machine now and then sees a new tmux server exit while it
+        // starts ("server exited unexpectedly"): try again a few times.
+        for (int attempt = 0; attempt < 3 && !started_; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(200ms);
+            CommandResult r = runCommand({"tmux", "-u", "-L", socket_, "-f", config_.string(), "new-session", "-d",
+                                          "-s", "main", "-x", std::to_string(options.width), "-y",
+                                          std::to_string(options.height), command});
+            started_ = r.status == 0;
+            startError_ = r.output;
+        }
     }
     ~TmuxSession() {
         runCommand({"tmux", "-L", socket_, "kill-server"});
