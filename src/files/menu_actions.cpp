@@ -27,8 +27,14 @@ std::string withoutTrailingBlanks(std::string text) {
 // Offers the companion file and "Select new file"; false when the user
 // chose a new file and then none.
 bool chooseCompanion(DesignState& s, MenuFiles& files, const std::string& title, const std::string& extension) {
+    // A long path is shown by its end: the prompt row cannot take more, and
+    // only the number of the option chosen is used.
+    const std::string newFile = "/Select new file";
+    std::string shown = files.chosenFileName;
+    const std::size_t room = longestOptionsText - newFile.size();
+    if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
     s.optionNumber = 1;
-    chooseOption(s, files.chosenFileName + "/Select new file");
+    chooseOption(s, shown + newFile);
     if (s.optionNumber != 2) return true;
     std::string confirm = "N";
     files.chosenFileName = selectFile(s, title, "A:\\", extension, confirm);

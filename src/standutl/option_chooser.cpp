@@ -14,7 +14,6 @@ namespace pd {
 
 namespace {
 
-constexpr std::size_t longestOptionsText = 79;
 
 void drawOptions(const std::vector<std::string>& options, int selected) {
     clearPromptLine();

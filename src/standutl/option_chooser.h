@@ -1,6 +1,7 @@
 // The one-line option chooser on the prompt row.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "shell/state.h"
@@ -11,5 +12,8 @@ namespace pd {
 // highlight first; after it `optionNumber` is the chosen option (98 PgUp,
 // 99 PgDn) and `resultText` its text. Q ends the program, + blanks the screen.
 void chooseOption(DesignState& s, std::string_view options);
+
+// The longest options text the prompt row takes; a longer one ends the program.
+inline constexpr std::size_t longestOptionsText = 79;
 
 }  // namespace pd

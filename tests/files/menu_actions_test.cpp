@@ -100,6 +100,17 @@ TEST_F(MenuActionsTest, ProfileIsShownUntilEscape) {
     EXPECT_TRUE(screenHas("VEHICLE ID:     Ranger"));
 }
 
+TEST_F(MenuActionsTest, ALongProfilePathIsOfferedByItsEnd) {
+    std::string deep = "T:\\" + std::string(70, 'A') + "\\TANK.VHP";
+    files.chosenFileName = deep;
+    s.designFileName = "";
+    sc.press("\r");
+    viewProfileAction(s, files);  // the viewer finds no such file and shows nothing
+    EXPECT_EQ(files.chosenFileName, deep);
+    EXPECT_EQ(sc.rowText(23).rfind("...AAAA", 0), 0u) << sc.rowText(23);
+    EXPECT_TRUE(screenHas("AAAA\\TANK.VHP Select new file")) << sc.rowText(23);
+}
+
 TEST_F(MenuActionsTest, StandardDirectoryTypedOrChosenFromTheSubdirectories) {
     s.standardDirectory = "T:\\";
     sc.press(key::ctrlY);  // an empty answer
