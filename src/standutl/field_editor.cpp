@@ -85,9 +85,15 @@ void draw(const DesignState& s, Field& f, float row, float column, int c, bool i
 
 }  // namespace
 
+std::string editField(DesignState& s, std::string& text, float&& row, float&& column) {
+    float givenRow = row;
+    float givenColumn = column;
+    return editField(s, text, givenRow, givenColumn);
+}
+
 // A field of no width has nothing to edit: it ends at once as if by Enter,
 // without reading a key.
-std::string editField(DesignState& s, std::string& text, float row, float column) {
+std::string editField(DesignState& s, std::string& text, float& row, float& column) {
     if (row == 0) row = static_cast<float>(cursorRow());
     if (column == 0) column = static_cast<float>(cursorColumn());
     Field f{text, static_cast<int>(text.size())};

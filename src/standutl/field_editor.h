@@ -10,6 +10,10 @@ namespace pd {
 // Edits `text` (its full width is the field) at row and column. Returns the
 // edited text without trailing blanks; `text` keeps the full-width text and
 // `resultText` the exit word ("", "CTRLQ", "F10", "TAB", "BACKTAB").
-std::string editField(DesignState& s, std::string& text, float row, float column);
+// A row or column of 0 stands for the cursor's when the call starts; the
+// caller's variables receive the row and column the field was edited at.
+std::string editField(DesignState& s, std::string& text, float& row, float& column);
+// The same for a position given as a value (0 for the cursor's).
+std::string editField(DesignState& s, std::string& text, float&& row, float&& column);
 
 }  // namespace pd

@@ -178,6 +178,31 @@ TEST_F(FieldEditorTest, RowAndColumnZeroEditAtTheCursor) {
     EXPECT_EQ(sc.rowText(7).substr(32, 2), "  ");
 }
 
+// The caller's row and column variables receive the position the field was
+// edited at; a position given as a value is only read.
+TEST_F(FieldEditorTest, RowAndColumnZeroAreWrittenBack) {
+    struct Case {
+        float row, column;
+        float expectedRow, expectedColumn;
+    };
+    for (const Case& c : {Case{0, 0, 23, 20}, Case{0, 5, 23, 5}, Case{11, 0, 11, 20}, Case{4, 9, 4, 9}}) {
+        locate(23, 1);
+        printText("Give new filename: ", Ending::None);
+        std::string name(8, ' ');
+        float row = c.row;
+        float column = c.column;
+        sc.press(key::enter);
+        editField(s, name, row, column);
+        EXPECT_EQ(row, c.expectedRow) << c.row << "," << c.column;
+        EXPECT_EQ(column, c.expectedColumn) << c.row << "," << c.column;
+    }
+    locate(3, 7);
+    std::string name(2, ' ');
+    sc.type("ok").press(key::enter);
+    EXPECT_EQ(editField(s, name, 0, 0), "ok");
+    EXPECT_EQ(sc.rowText(3).substr(6, 2), "ok");
+}
+
 TEST_F(FieldEditorTest, EmptyFieldEndsAtOnce) {
     std::string text;
     s.resultText = "old";
