@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view figureMask = "#,###.#";
 constexpr std::string_view displacementMask = " (###.#)";
 constexpr float klPerDisplacementTon = 13.5f;
+constexpr double kmPerMile = 1.6;
 
 void printFigure(double value) { printText(formatWithMask(figureMask, value), Ending::None); }
 
@@ -46,7 +47,7 @@ void printSpeedLine(const DesignState& s) {
     const Component& drive = s.row(7);
     float speed = drive.p3;
     if (!(speed > 0)) return;
-    printText("Speed:-" + printedNumber(speed) + "Kph/" + printedNumber(F(D(speed) / D(1.6f))) + "Mph",
+    printText("Speed:-" + printedNumber(speed) + "Kph/" + printedNumber(F(D(speed) / kmPerMile)) + "Mph",
               Ending::None);
     float type = drive.p1;
     if (!(type < 5 || type > 16)) {

@@ -99,6 +99,24 @@ TEST_F(HeadingTest, SpeedWithoutThrustFigureForDriveTypes5To16) {
     }
 }
 
+// The miles figure is the speed divided by 1.6 exactly, as the profile
+// divides it; a divisor rounded to a single first shows 81.49999 for 130.4.
+TEST_F(HeadingTest, MilesAreTheSpeedDividedBy1Point6) {
+    struct Case {
+        float kph;
+        std::string shown;
+    };
+    const Case cases[] = {{1.3f, "Speed:- 1.3 Kph/ .8125 Mph"},
+                          {128.4f, "Speed:- 128.4 Kph/ 80.25 Mph"},
+                          {130.4f, "Speed:- 130.4 Kph/ 81.5 Mph"}};
+    s.row(7).p1 = 10;
+    for (const Case& c : cases) {
+        s.row(7).p3 = c.kph;
+        draw();
+        EXPECT_EQ(sc.rowText(4).substr(5, c.shown.size()), c.shown) << c.kph;
+    }
+}
+
 TEST_F(HeadingTest, AircraftStallSpeeds) {
     struct Case {
         float hull;
