@@ -46,7 +46,8 @@ struct ProfileContext {
 
 // The text without its trailing blanks.
 std::string withoutTrailingBlanks(std::string_view text);
-// A text of the state's string tables at an index held in a single ("" outside the table).
+// A text of the state's string tables at an index held in a single, rounded to
+// nearest; an index outside the table gives its entry 0 (and an empty table "").
 const std::string& tableText(const std::vector<std::string>& names, float index);
 // "first/second" of a pair of hit figures.
 std::string hitText(float first, float second);
