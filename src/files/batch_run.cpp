@@ -21,13 +21,6 @@ namespace pd {
 
 namespace {
 
-const std::string checkMark(1, static_cast<char>(251));
-
-std::string withoutTrailingBlanks(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 struct BatchEntry {
     std::string fileName;
     bool ok = false;
@@ -44,7 +37,7 @@ void drawBatchList(DesignState& s, const std::vector<BatchEntry>& done, std::siz
                   Ending::NextZone);
         printText(done[k].fileName + (done[k].failed ? " failed" : " done"), Ending::NextZone);
         if (done[k].ok) {
-            printText(checkMark);
+            printText(std::string(1, checkMark));
         } else {
             printText("No");
             try {
@@ -74,11 +67,7 @@ void showFailure(const std::string& message) {
 
 }  // namespace
 
-std::string batchDirectory(std::string directorySpec) {
-    directorySpec = withoutTrailingBlanks(directorySpec);
-    if (directorySpec.empty() || directorySpec.back() != '\\') directorySpec += '\\';
-    return directorySpec;
-}
+std::string batchDirectory(std::string directorySpec) { return directoryWithBackslash(directorySpec); }
 
 std::vector<std::string> batchFileNames(const std::string& directory) {
     std::vector<std::string> names;

@@ -19,11 +19,6 @@ namespace {
 
 const std::string keepCurrent = "Keep current";
 
-std::string withoutTrailingBlanks(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 // Offers the companion file and "Select new file"; false when the user
 // chose a new file and then none.
 bool chooseCompanion(DesignState& s, MenuFiles& files, const std::string& title, const std::string& extension) {
@@ -52,8 +47,7 @@ void runExternalEditor(const MenuFiles& files) {
 // returns the new value.
 std::string chooseSubdirectory(DesignState& s) {
     std::string& directory = s.standardDirectory;
-    directory = withoutTrailingBlanks(directory);
-    if (directory.empty() || directory.back() != '\\') directory += '\\';
+    directory = directoryWithBackslash(directory);
     std::string options;
     int n = 0;
     for (std::string name = findFirstFile(directory + "*."); !name.empty(); name = findNextFile()) {

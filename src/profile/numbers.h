@@ -25,6 +25,9 @@ std::string printedNumber(float value);
 std::string printedNumber(double value);
 std::string printedNumber(int value);
 
+// Kilometres per mile: every speed and range is also shown in miles.
+inline constexpr double kmPerMile = 1.6;
+
 // An amount in credits as Cr, KCr or MCr; "" for a negative amount.
 std::string moneyText(float amount);
 

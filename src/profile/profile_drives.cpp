@@ -8,7 +8,6 @@ namespace pd {
 
 namespace {
 
-constexpr double kmPerMile = 1.6;
 constexpr double cruiseFraction = 0.75;
 constexpr double hoursPerDay = 24;
 constexpr std::string_view kphMask = "#,###.# Kph/";

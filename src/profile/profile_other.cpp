@@ -12,7 +12,6 @@ constexpr float noFuel = 4;
 // Drive types above this one bring their own fuel.
 constexpr float lastPlantFuelledDrive = 16;
 constexpr double klPerDisplacementTon = 13.5;
-constexpr double kmPerMile = 1.6;
 
 std::string_view fuelWord(float fuelKind) {
     if (fuelKind == 1) return "Hydrocarbons";

@@ -7,6 +7,7 @@
 
 #include "profile/profile_lines.h"
 #include "shell/state.h"
+#include "standutl/helpers.h"
 
 namespace pd {
 
@@ -44,8 +45,6 @@ struct ProfileContext {
     void endLine() { out.endLine(); }
 };
 
-// The text without its trailing blanks.
-std::string withoutTrailingBlanks(std::string_view text);
 // A text of the state's string tables at an index held in a single, rounded to
 // nearest; an index outside the table gives its entry 0 (and an empty table "").
 const std::string& tableText(const std::vector<std::string>& names, float index);

@@ -17,7 +17,6 @@ namespace pd {
 namespace {
 
 // The check mark of the console code page.
-constexpr char checkMark = static_cast<char>(251);
 
 float roundedDown(double value) { return F(std::floor(value)); }
 
@@ -44,11 +43,6 @@ float ProfileContext::craftKind() const { return row(22).p1; }
 void ProfileContext::writeLabel(std::string_view text) {
     label = fixedText(text, profileLabelWidth);
     out.write(label);
-}
-
-std::string withoutTrailingBlanks(std::string_view text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
 const std::string& tableText(const std::vector<std::string>& names, float index) {

@@ -49,10 +49,7 @@ std::string linkLine(std::string_view text, std::string_view target) {
 }
 
 std::string feederRoot(std::string_view answer) {
-    std::size_t end = answer.find_last_not_of(' ');
-    std::string root(end == std::string_view::npos ? std::string_view() : answer.substr(0, end + 1));
-    if (root.empty() || root.back() != '\\') root += '\\';
-    return root;
+    return directoryWithBackslash(answer);
 }
 
 std::string askFeederRoot(DesignState& s) {

@@ -14,7 +14,6 @@ namespace {
 constexpr std::string_view figureMask = "#,###.#";
 constexpr std::string_view displacementMask = " (###.#)";
 constexpr float klPerDisplacementTon = 13.5f;
-constexpr double kmPerMile = 1.6;
 
 void printFigure(double value) { printText(formatWithMask(figureMask, value), Ending::None); }
 
@@ -37,7 +36,7 @@ void excessColour(DesignState& s, bool exceeds) {
 float stallSpeed(const DesignState& s) {
     int size = wholePart(D(s.hullCapacity) / D(klPerDisplacementTon));
     float stall = size <= 2 ? 150.0f : size <= 5 ? 160.0f : size <= 10 ? 176.0f : size <= 20 ? 280.0f : 300.0f;
-    float takeOff = s.designTable.size() > 34 ? s.row(34).p2 : 0.0f;
+    float takeOff = s.row(34).p2;
     if (takeOff == 1) stall = F(D(stall) / 2);
     if (takeOff == 2) stall = 1;
     return stall;
@@ -128,7 +127,7 @@ void drawHeading(DesignState& s) {
     locate(4, 70);
     printText("v" + printedNumber(s.suiteVersion));
     locate(4, 3);
-    printText(s.designValid == 1 ? std::string(1, static_cast<char>(251)) : std::string("No"));
+    printText(s.designValid == 1 ? std::string(1, checkMark) : std::string("No"));
 }
 
 }  // namespace pd

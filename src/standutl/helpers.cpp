@@ -88,4 +88,15 @@ std::string nulsToBlanks(std::string_view text) {
     return result;
 }
 
+std::string withoutTrailingBlanks(std::string_view text) {
+    std::size_t end = text.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+std::string directoryWithBackslash(std::string_view spec) {
+    std::string directory = withoutTrailingBlanks(spec);
+    if (directory.empty() || directory.back() != '\\') directory += '\\';
+    return directory;
+}
+
 }  // namespace pd

@@ -29,6 +29,12 @@ std::string ScriptedConsole::rowTrimmed(int row) const {
     return text;
 }
 
+bool ScriptedConsole::screenHas(const std::string& text) const {
+    for (int r = 1; r <= screenRows; ++r)
+        if (rowText(r).find(text) != std::string::npos) return true;
+    return false;
+}
+
 std::string ScriptedConsole::awaitKeys(const Console& model, double seconds) {
     if (!script.empty()) {
         std::string next = script.front();

@@ -32,6 +32,8 @@ struct ScriptedConsole : ConsoleBackend {
     // The row's text without trailing blanks.
     std::string rowTrimmed(int row) const;
     const Cell& cell(int row, int column) const { return console().cell(row, column); }
+    // Some row of the screen holds the text.
+    bool screenHas(const std::string& text) const;
 
     std::string awaitKeys(const Console& model, double seconds) override;
     std::string pollKeys(const Console& model) override;

@@ -48,11 +48,6 @@ void ensureLines(DesignState& s, int n) {
 
 bool allBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string withoutTrailingBlanks(std::string_view text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
 // The part of a text from 1-based column `from` with at most `count`
 // characters (all of the rest when count is npos); "" beyond the end.
 std::string columns(const std::string& text, int from, std::size_t count = std::string::npos) {

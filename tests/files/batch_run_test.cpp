@@ -46,11 +46,7 @@ struct BatchTest : ::testing::Test {
         setPrinterFile(std::nullopt);
     }
     std::string printed() { return fs::exists(printer / "LPT1.PRN") ? bytesOf(printer / "LPT1.PRN") : ""; }
-    bool screenHas(const std::string& text) {
-        for (int r = 1; r <= 25; ++r)
-            if (sc.rowText(r).find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool screenHas(const std::string& text) const { return sc.screenHas(text); }
 };
 
 TEST_F(BatchTest, SaveWritesDesignDescriptionAndProfile) {

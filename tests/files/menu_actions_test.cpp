@@ -37,11 +37,7 @@ struct MenuActionsTest : ::testing::Test {
         unsetenv("VISUAL");
         unsetenv("EDITOR");
     }
-    bool screenHas(const std::string& text) {
-        for (int r = 1; r <= 25; ++r)
-            if (sc.rowText(r).find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool screenHas(const std::string& text) const { return sc.screenHas(text); }
 };
 
 TEST_F(MenuActionsTest, NotesAreEditedAndSavedAndMarkTheDesignChanged) {
