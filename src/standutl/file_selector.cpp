@@ -92,19 +92,7 @@ int entryNumberOf(const std::string& name, std::size_t entryCount) {
 // A failed file operation of the selector (a directory that cannot be read,
 // a file that cannot be deleted) is shown on the prompt rows until a key, and
 // the selector goes on: a mistyped name must not end the program.
-void showFailure(const PlatformError& error) {
-    locate(24, 1);
-    printText(std::string(screenColumns, ' '), Ending::None);
-    clearPromptLine();
-    std::string text = error.what();
-    // Rows 23 and 24 at most, the cursor staying on row 24.
-    if (text.size() >= 2 * screenColumns) text.resize(2 * screenColumns - 1);
-    setColour(4);
-    printText(text, Ending::None);
-    setColour(7);
-    presentScreen();
-    waitKeyText();
-}
+void showFailure(const PlatformError& error) { showPromptError(error.what(), 4); }
 
 void clearRows(int top, int bottom) {
     locate(top, 1);

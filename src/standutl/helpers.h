@@ -17,8 +17,8 @@ void blankScreen();
 void centreTitle(std::string_view text, int row, int colour);
 void clearPromptLine();
 // A message the user must see: on the prompt row (and the row below for a
-// long one), then a wait for one whole key, which is used up.
-void showPromptError(std::string_view message);
+// long one) in the colour, then a wait for one whole key, which is used up.
+void showPromptError(std::string_view message, int colour = 7);
 
 // Only the letters a to z change.
 std::string upperCase(std::string_view text);

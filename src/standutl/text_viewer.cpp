@@ -168,11 +168,7 @@ void print(const Viewer& v) {
     try {
         printToPrinter(v.lines, printerLineWidth);
     } catch (const PlatformError& e) {
-        clearPromptLine();
-        std::string message = e.what();
-        if (message.size() > static_cast<std::size_t>(screenColumns)) message.resize(screenColumns);
-        printText(message, Ending::None);
-        waitKeyText();
+        showPromptError(e.what());
     }
 }
 
