@@ -3,7 +3,7 @@
 // closing steps.
 #include "calc/calculate.h"
 
-#include "calc/numeric.h"
+#include "design/numeric.h"
 #include "calc/sections.h"
 
 namespace pd {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "calc/numeric.h"
+#include "design/numeric.h"
 #include "calc/sections.h"
 
 namespace pd {

@@ -3,9 +3,9 @@
 // options auxiliary water propulsion, STOL, VTOL and seaplane.
 #include <string>
 
-#include "calc/numeric.h"
+#include "design/numeric.h"
 #include "calc/sections.h"
-#include "standutl/helpers.h"
+#include "design/codes.h"
 
 namespace pd {
 

@@ -1,9 +1,9 @@
 // Section group 2: the power plant's volume, mass and price, the power
 // available, the fuel for the stated duration (or the batteries of a battery
 // plant) and the extended endurance.
-#include "calc/numeric.h"
+#include "design/numeric.h"
 #include "calc/sections.h"
-#include "standutl/helpers.h"
+#include "design/codes.h"
 
 namespace pd {
 

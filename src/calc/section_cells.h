@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "calc/numeric.h"
-#include "shell/state.h"
+#include "design/numeric.h"
+#include "design/state.h"
 
 namespace pd {
 

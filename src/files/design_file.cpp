@@ -8,9 +8,10 @@
 #include <utility>
 
 #include "platform/dosfs.h"
-#include "profile/numbers.h"
-#include "shell/reset.h"
-#include "standutl/console.h"
+#include "format/numbers.h"
+#include "design/reset.h"
+#include "console/console.h"
+#include "design/codes.h"
 #include "standutl/helpers.h"
 
 namespace pd {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "calc/calculate.h"
-#include "shell/state.h"
+#include "design/state.h"
 
 namespace pd {
 

@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "profile/columns.h"
+#include "format/columns.h"
 
 namespace pd {
 

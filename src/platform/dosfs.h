@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "standutl/console.h"
+#include "format/ending.h"
 
 namespace pd {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "standutl/console.h"
+#include "console/console.h"
 
 namespace pd {
 

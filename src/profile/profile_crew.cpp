@@ -1,6 +1,6 @@
 // The "CONTROL:", "CREW:" and "ACCOMMODATION:" sections.
-#include "calc/numeric.h"
-#include "profile/numbers.h"
+#include "design/numeric.h"
+#include "format/numbers.h"
 #include "profile/profile_sections.h"
 
 namespace pd {

@@ -1,7 +1,7 @@
 // The "POWER:" and "DRIVES:" sections: power plant, duration and extended
 // endurance; drive, thrust, speeds, range and agility.
-#include "calc/numeric.h"
-#include "profile/numbers.h"
+#include "design/numeric.h"
+#include "format/numbers.h"
 #include "profile/profile_sections.h"
 
 namespace pd {

@@ -1,7 +1,7 @@
 // The "HULL:" section: hit figures, displacement, configuration, armour,
 // weights, body style, take-off options and the armour of each face.
-#include "calc/numeric.h"
-#include "profile/numbers.h"
+#include "design/numeric.h"
+#include "format/numbers.h"
 #include "profile/profile_sections.h"
 
 namespace pd {

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "profile/columns.h"
+#include "format/columns.h"
 
 namespace pd {
 

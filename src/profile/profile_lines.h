@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dosfs.h"
-#include "standutl/console.h"
+#include "console/console.h"
 
 namespace pd {
 

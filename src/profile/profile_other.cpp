@@ -1,7 +1,7 @@
 // The "OTHER:" section: fuel, emission level and object size, free cargo
 // space, water propulsion and the custom features.
-#include "calc/numeric.h"
-#include "profile/numbers.h"
+#include "design/numeric.h"
+#include "format/numbers.h"
 #include "profile/profile_sections.h"
 
 namespace pd {

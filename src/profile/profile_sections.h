@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "format/texts.h"
 #include "profile/profile_lines.h"
-#include "shell/state.h"
-#include "standutl/helpers.h"
+#include "design/state.h"
 
 namespace pd {
 

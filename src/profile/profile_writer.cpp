@@ -2,14 +2,16 @@
 
 #include <cmath>
 
-#include "calc/numeric.h"
+#include "design/numeric.h"
 #include "platform/clock.h"
 #include "platform/dosfs.h"
 #include "profile/date_text.h"
-#include "profile/numbers.h"
+#include "format/numbers.h"
 #include "profile/profile_sections.h"
 #include "profile/quickhelp.h"
-#include "shell/heading.h"
+#include "screens/heading.h"
+#include "design/codes.h"
+#include "format/texts.h"
 #include "standutl/helpers.h"
 
 namespace pd {

@@ -9,7 +9,7 @@
 
 #include "calc/calculate.h"
 #include "profile/profile_lines.h"
-#include "shell/state.h"
+#include "design/state.h"
 
 namespace pd {
 

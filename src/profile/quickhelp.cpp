@@ -4,8 +4,9 @@
 
 #include "platform/dosfs.h"
 #include "profile/profile_sections.h"
-#include "standutl/console.h"
+#include "console/console.h"
 #include "standutl/field_editor.h"
+#include "format/texts.h"
 #include "standutl/helpers.h"
 
 namespace pd {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "profile/profile_lines.h"
-#include "shell/state.h"
+#include "design/state.h"
 
 namespace pd {
 

@@ -3,12 +3,13 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/programs.h"
-#include "platform/terminal.h"
-#include "shell/handover.h"
+#include "terminal/programs.h"
+#include "terminal/terminal.h"
+#include "handover/handover.h"
 #include "shell/program_entry.h"
-#include "shell/sample_state.h"
-#include "standutl/console.h"
+#include "handover/sample_state.h"
+#include "console/console.h"
+#include "design/codes.h"
 #include "standutl/helpers.h"
 
 namespace pd {

@@ -2,13 +2,13 @@
 
 #include "calc/calculate.h"
 #include "files/design_file.h"
-#include "files/batch_run.h"
-#include "files/features_view.h"
-#include "files/menu_actions.h"
-#include "files/save_design.h"
-#include "shell/heading.h"
-#include "shell/screen_progress.h"
-#include "standutl/console.h"
+#include "actions/batch_run.h"
+#include "screens/features_view.h"
+#include "actions/menu_actions.h"
+#include "actions/save_design.h"
+#include "screens/heading.h"
+#include "screens/screen_progress.h"
+#include "console/console.h"
 #include "standutl/helpers.h"
 
 namespace pd {

@@ -4,18 +4,18 @@
 #include <filesystem>
 #include <iostream>
 
-#include "files/batch_run.h"
-#include "files/calc_command.h"
-#include "files/command_design.h"
+#include "actions/batch_run.h"
+#include "actions/calc_command.h"
+#include "actions/command_design.h"
 #include "platform/dosfs.h"
-#include "profile/profile_command.h"
-#include "platform/programs.h"
-#include "platform/terminal.h"
+#include "actions/profile_command.h"
+#include "terminal/programs.h"
+#include "terminal/terminal.h"
 #include "shell/command_line.h"
-#include "shell/handover.h"
+#include "handover/handover.h"
 #include "shell/menu.h"
 #include "standutl/file_selector.h"
-#include "standutl/scripted_console.h"
+#include "console/scripted_console.h"
 
 namespace pd {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "standutl/console.h"
-#include "standutl/helpers.h"
+#include "console/console.h"
+#include "format/texts.h"
 
 namespace pd {
 

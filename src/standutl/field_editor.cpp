@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "standutl/console.h"
+#include "console/console.h"
 
 namespace pd {
 

@@ -11,9 +11,10 @@
 
 #include "files/design_file.h"
 #include "platform/dosfs.h"
-#include "profile/numbers.h"
-#include "standutl/console.h"
+#include "format/numbers.h"
+#include "console/console.h"
 #include "standutl/field_editor.h"
+#include "format/texts.h"
 #include "standutl/helpers.h"
 #include "standutl/list_selector.h"
 #include "standutl/option_chooser.h"

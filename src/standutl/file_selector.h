@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/state.h"
+#include "design/state.h"
 
 namespace pd {
 

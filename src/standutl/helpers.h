@@ -20,22 +20,6 @@ void clearPromptLine();
 // long one) in the colour, then a wait for one whole key, which is used up.
 void showPromptError(std::string_view message, int colour = 7);
 
-// Only the letters a to z change.
-std::string upperCase(std::string_view text);
-
-inline constexpr std::string_view codeTable = "123456789ABCDEFGHJKLMNPQRSTVWXYZ";
-// Position 1..32 of the upper-case code in the code table, else -99.
-void codeToNumber(std::string_view code, float& value);
-// "0" for 0, "-99" above 32, else the code character at n rounded to nearest.
-std::string numberToCode(double n);
-std::string nulsToBlanks(std::string_view text);
-// The text without its trailing blanks.
-std::string withoutTrailingBlanks(std::string_view text);
-// A directory spec without trailing blanks and ending in "\" ("" gives "\").
-std::string directoryWithBackslash(std::string_view spec);
-// The check mark of a valid design (code page 437).
-inline constexpr char checkMark = static_cast<char>(251);
-
 // Descriptions kept in a directory's "DESCRIPT.ION". Both may split the
 // caller's file name into directory and name, as the description file needs.
 std::string readFileDescription(std::string& directory, std::string& fileName);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "standutl/choice_keys.h"
-#include "standutl/console.h"
+#include "console/console.h"
 #include "standutl/helpers.h"
 
 namespace pd {

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "standutl/choice_keys.h"
-#include "standutl/console.h"
+#include "console/console.h"
 #include "standutl/helpers.h"
 
 namespace pd {
 
 namespace {
-
 
 void drawOptions(const std::vector<std::string>& options, int selected) {
     clearPromptLine();

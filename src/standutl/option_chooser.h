@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "shell/state.h"
+#include "design/state.h"
 
 namespace pd {
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "standutl/console.h"
+#include "console/console.h"
 #include "standutl/helpers.h"
 
 namespace pd {

@@ -10,9 +10,10 @@
 
 #include "platform/dosfs.h"
 #include "platform/printer.h"
-#include "profile/numbers.h"
-#include "standutl/console.h"
+#include "format/numbers.h"
+#include "console/console.h"
 #include "standutl/field_editor.h"
+#include "format/texts.h"
 #include "standutl/helpers.h"
 
 namespace pd {

@@ -11,7 +11,7 @@
 
 #include "calc/calculate.h"
 #include "calc/sections.h"
-#include "shell/state.h"
+#include "design/state.h"
 
 namespace pd::calctest {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "calc/calc_fixture.h"
-#include "standutl/helpers.h"
+#include "design/codes.h"
 
 namespace pd {
 namespace {

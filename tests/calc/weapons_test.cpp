@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "calc/calc_fixture.h"
-#include "calc/numeric.h"
+#include "design/numeric.h"
 
 namespace pd {
 namespace {

@@ -8,8 +8,8 @@
 #include "files/design_text.h"
 #include "files/file_fixture.h"
 #include "files/state_compare.h"
-#include "shell/reset.h"
-#include "standutl/scripted_console.h"
+#include "design/reset.h"
+#include "console/scripted_console.h"
 
 namespace pd::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "calc/calculate.h"
-#include "shell/state.h"
+#include "design/state.h"
 
 namespace pd::test {
 

@@ -6,8 +6,8 @@
 #include "calc/calc_fixture.h"
 #include "files/design_file.h"
 #include "platform/dosfs.h"
-#include "shell/sample_state.h"
-#include "standutl/scripted_console.h"
+#include "handover/sample_state.h"
+#include "console/scripted_console.h"
 
 namespace pd {
 namespace {

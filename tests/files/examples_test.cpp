@@ -11,9 +11,10 @@
 #include "files/sample_designs.h"
 #include "files/state_compare.h"
 #include "platform/dosfs.h"
-#include "shell/heading.h"
+#include "screens/heading.h"
+#include "design/codes.h"
 #include "standutl/helpers.h"
-#include "standutl/scripted_console.h"
+#include "console/scripted_console.h"
 
 namespace pd::test {
 namespace {

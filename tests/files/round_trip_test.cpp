@@ -13,8 +13,8 @@
 #include "files/file_fixture.h"
 #include "files/sample_designs.h"
 #include "files/state_compare.h"
-#include "standutl/helpers.h"
-#include "standutl/scripted_console.h"
+#include "design/codes.h"
+#include "console/scripted_console.h"
 
 namespace pd::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/state_compare.h"
-#include "shell/state.h"
+#include "design/state.h"
 
 namespace pd::test {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/handover.h"
-#include "shell/sample_state.h"
-#include "shell/state.h"
+#include "handover/handover.h"
+#include "handover/sample_state.h"
+#include "design/state.h"
 
 namespace pd::test {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "profile/date_text.h"
-#include "standutl/scripted_console.h"
+#include "console/scripted_console.h"
 
 namespace pd {
 namespace {

@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "files/design_file.h"
-#include "profile/profile_command.h"
+#include "actions/profile_command.h"
 #include "profile/profile_writer.h"
 #include "profile/quickhelp.h"
-#include "shell/heading.h"
-#include "shell/sample_state.h"
-#include "standutl/scripted_console.h"
+#include "screens/heading.h"
+#include "handover/sample_state.h"
+#include "console/scripted_console.h"
 #include "temp_drive.h"
 
 namespace pd {

@@ -9,7 +9,7 @@
 
 #include "profile/profile_lines.h"
 #include "profile/profile_sections.h"
-#include "shell/state.h"
+#include "design/state.h"
 
 namespace pd::test {
 

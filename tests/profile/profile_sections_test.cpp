@@ -1,7 +1,7 @@
 // The profile's sections, each run on its own over a hand-made state.
 #include <gtest/gtest.h>
 
-#include "profile/numbers.h"
+#include "format/numbers.h"
 #include "profile_fixture.h"
 
 namespace pd {

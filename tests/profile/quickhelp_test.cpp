@@ -5,7 +5,7 @@
 
 #include "profile/quickhelp.h"
 #include "profile_fixture.h"
-#include "standutl/scripted_console.h"
+#include "console/scripted_console.h"
 #include "temp_drive.h"
 
 namespace pd {

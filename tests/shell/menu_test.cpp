@@ -2,7 +2,7 @@
 
 #include "screen_expect.h"
 #include "shell/menu.h"
-#include "shell/reset.h"
+#include "design/reset.h"
 
 namespace pd {
 namespace {

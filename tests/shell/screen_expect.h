@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "standutl/scripted_console.h"
+#include "console/scripted_console.h"
 
 namespace pd::test {
 

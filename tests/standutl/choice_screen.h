@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "standutl/console.h"
+#include "console/console.h"
 
 namespace pd::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "standutl/scripted_console.h"
+#include "console/scripted_console.h"
 
 namespace pd {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/dosfs.h"
 #include "platform/temp_drive.h"
 #include "standutl/choice_screen.h"
-#include "standutl/scripted_console.h"
+#include "console/scripted_console.h"
 
 namespace pd {
 namespace {

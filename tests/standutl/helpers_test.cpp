@@ -3,8 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "design/codes.h"
+#include "format/texts.h"
 #include "standutl/helpers.h"
-#include "standutl/scripted_console.h"
+#include "console/scripted_console.h"
 
 namespace pd {
 namespace {

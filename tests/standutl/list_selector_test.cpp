@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "standutl/choice_screen.h"
-#include "standutl/scripted_console.h"
+#include "console/scripted_console.h"
 
 namespace pd {
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "standutl/choice_screen.h"
-#include "standutl/scripted_console.h"
+#include "console/scripted_console.h"
 
 namespace pd {
 namespace {

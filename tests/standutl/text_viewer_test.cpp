@@ -10,8 +10,8 @@
 #include "platform/dosfs.h"
 #include "platform/printer.h"
 #include "platform/temp_drive.h"
-#include "standutl/helpers.h"
-#include "standutl/scripted_console.h"
+#include "format/texts.h"
+#include "console/scripted_console.h"
 
 namespace pd {
 namespace {

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "platform/terminal.h"
-#include "standutl/console.h"
+#include "terminal/terminal.h"
+#include "console/console.h"
 
 namespace {
 

@@ -1,0 +1,50 @@
+#include "actions/command_design.h"
+
+#include "files/design_file.h"
+#include "platform/dosfs.h"
+#include "handover/handover.h"
+#include "screens/heading.h"
+#include "handover/sample_state.h"
+
+namespace pd {
+
+std::optional<DesignState> commandState(const std::optional<std::string>& stateFile, std::ostream& err) {
+    try {
+        return stateFile ? readHandoverFile(*stateFile) : sampleState();
+    } catch (const HandoverError& e) {
+        err << "postdesign: " << e.what() << "\n";
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> commandDosPath(const std::string& hostPath, std::ostream& err) {
+    std::optional<std::string> dosPath = dosPathOfHost(hostPath);
+    if (!dosPath)
+        err << "postdesign: " << hostPath << ": not on any drive (map its directory with POSTDESIGN_DRIVE_<letter>)\n";
+    return dosPath;
+}
+
+bool loadCommandDesign(DesignState& state, const std::string& hostPath, std::ostream& err) {
+    std::optional<std::string> dosPath = commandDosPath(hostPath, err);
+    if (!dosPath) return false;
+    try {
+        CalcProgress silent;
+        if (!readDesignFile(state, *dosPath, silent)) {
+            // The reader looked for the name with ".VHD" added when it had none.
+            std::string looked = *dosPath;
+            if (looked.find(".VHD") == std::string::npos) looked += ".VHD";
+            err << "postdesign: " << looked << ": no such design file\n";
+            return false;
+        }
+    } catch (const DesignFileError& e) {
+        err << "postdesign: " << e.what() << "\n";
+        return false;
+    } catch (const PlatformError& e) {
+        err << "postdesign: " << e.what() << "\n";
+        return false;
+    }
+    drawHeading(state);
+    return true;
+}
+
+}  // namespace pd

@@ -1,0 +1,37 @@
+#include "actions/save_design.h"
+
+#include "files/design_file.h"
+#include "profile/profile_writer.h"
+#include "standutl/file_selector.h"
+#include "standutl/helpers.h"
+
+namespace pd {
+
+bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress) {
+    if (fileName.empty()) {
+        std::string confirm = "Y";
+        fileName = selectFile(s, "Select save file for " + fixedText(s.designName, designNameWidth), "A:\\", "VHD",
+                              confirm);
+        if (fileName.empty()) return false;
+    }
+    const std::string previousFileName = s.designFileName;
+    const int16_t previousChanged = s.designChanged;
+    try {
+        s.designFileName = fileName;
+        writeDesignFile(s, fileName);
+        std::string directory;
+        std::string name = fileName;
+        writeFileDescription(directory, name, profileDescription(s));
+        writeProfile(s, fileName, feederFlag == 1 ? 1 : 0, progress);
+    } catch (...) {
+        // The design in memory keeps its file name and its changed mark, so
+        // that the menu still tells the truth and the user can save elsewhere.
+        s.designFileName = previousFileName;
+        s.designChanged = previousChanged;
+        throw;
+    }
+    s.designChanged = 0;
+    return true;
+}
+
+}  // namespace pd

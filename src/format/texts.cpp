@@ -1,0 +1,25 @@
+// Pure helpers on texts: letter case, trailing blanks, directory specs.
+#include "format/texts.h"
+
+namespace pd {
+
+std::string upperCase(std::string_view text) {
+    std::string result(text);
+    for (char& ch : result) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return result;
+}
+
+std::string withoutTrailingBlanks(std::string_view text) {
+    std::size_t end = text.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+std::string directoryWithBackslash(std::string_view spec) {
+    std::string directory = withoutTrailingBlanks(spec);
+    if (directory.empty() || directory.back() != '\\') directory += '\\';
+    return directory;
+}
+
+}  // namespace pd

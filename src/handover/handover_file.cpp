@@ -1,0 +1,121 @@
+// The hand-over file on the disk: read whole, written atomically.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "handover/handover.h"
+
+namespace pd {
+
+namespace {
+
+std::string reason() { return std::strerror(errno); }
+
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    // Closes now and reports whether the close succeeded.
+    bool close() {
+        int r = ::close(fd);
+        fd = -1;
+        return r == 0;
+    }
+};
+
+bool writeAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The file that is really replaced: a symbolic link is followed, so the link
+// stays and its target gets the new text.
+std::string targetOf(const std::string& hostPath) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(hostPath, ec)) {
+        auto resolved = std::filesystem::weakly_canonical(hostPath, ec);
+        if (!ec) return resolved.string();
+    }
+    return hostPath;
+}
+
+}  // namespace
+
+DesignState readHandoverFile(const std::string& hostPath) {
+    Descriptor file;
+    file.fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.fd < 0) throw HandoverError(hostPath + ": cannot read: " + reason());
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) throw HandoverError(hostPath + ": cannot read: " + reason());
+    if (S_ISDIR(info.st_mode)) throw HandoverError(hostPath + ": cannot read: " + std::strerror(EISDIR));
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw HandoverError(hostPath + ": cannot read: " + reason());
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return stateFromJson(text, hostPath);
+}
+
+void writeHandoverFile(const std::string& hostPath, const DesignState& state) {
+    std::string text;
+    try {
+        text = stateToJson(state);
+    } catch (const HandoverError& e) {
+        throw HandoverError(hostPath + ": " + e.what());
+    }
+
+    const std::string target = targetOf(hostPath);
+    std::filesystem::path targetPath(target);
+    std::filesystem::path directory = targetPath.parent_path();
+    if (directory.empty()) directory = ".";
+    std::string temporary = (directory / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+
+    Descriptor file;
+    file.fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (file.fd < 0) throw HandoverError(hostPath + ": cannot write: " + reason());
+
+    auto fail = [&](const std::string& why) {
+        ::unlink(temporary.c_str());
+        throw HandoverError(hostPath + ": cannot write: " + why);
+    };
+
+    // The new file keeps the permissions of the one it replaces (a new one
+    // stays private to the user, as mkostemp made it).
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(file.fd, old.st_mode & 07777);
+
+    if (!writeAll(file.fd, text)) fail(reason());
+    if (::fsync(file.fd) != 0) fail(reason());
+    if (!file.close()) fail(reason());
+    if (::rename(temporary.c_str(), target.c_str()) != 0) fail(reason());
+
+    // Make the rename itself last; a directory that cannot be synced is no failure.
+    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+}  // namespace pd

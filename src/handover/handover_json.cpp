@@ -1,0 +1,198 @@
+#include "handover/handover_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "handover/handover.h"
+
+namespace pd::handover {
+
+namespace {
+
+constexpr std::size_t maxDepth = 256;
+
+// Builds the document like the library's own DOM builder, but keeps the text
+// of fractional numbers and refuses duplicate keys.
+class KeepingBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    Json root;
+    std::string error;
+
+    bool null() { return put(Json(nullptr)) != nullptr; }
+    bool boolean(bool b) { return put(Json(b)) != nullptr; }
+    bool number_integer(number_integer_t n) { return put(Json(n)) != nullptr; }
+    bool number_unsigned(number_unsigned_t n) { return put(Json(n)) != nullptr; }
+    bool number_float(number_float_t, const string_t& text) {
+        return put(Json::binary(std::vector<std::uint8_t>(text.begin(), text.end()))) != nullptr;
+    }
+    bool string(string_t& s) { return put(Json(std::move(s))) != nullptr; }
+    bool binary(binary_t&) { return false; }
+
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(string_t& k) {
+        Level& top = stack_.back();
+        if (top.value->contains(k)) {
+            error = "key \"" + childPath(top, k) + "\" appears twice";
+            return false;
+        }
+        top.pendingKey = std::move(k);
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) {
+        std::string what = e.what();
+        // The library's messages begin with its own tag in brackets.
+        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            what.erase(0, close + 2);
+        error = "not valid JSON: " + what;
+        return false;
+    }
+
+private:
+    struct Level {
+        Json* value;
+        std::string path;
+        std::string pendingKey;
+    };
+    std::vector<Level> stack_;
+
+    static std::string childPath(const Level& level, const std::string& k) {
+        return level.path.empty() ? k : level.path + "." + k;
+    }
+
+    // Puts a value where the parser stands; returns it with its path.
+    Json* put(Json&& v, std::string* path = nullptr) {
+        if (stack_.empty()) {
+            root = std::move(v);
+            if (path) path->clear();
+            return &root;
+        }
+        Level& top = stack_.back();
+        if (top.value->is_array()) {
+            if (path) *path = top.path + "[" + std::to_string(top.value->size()) + "]";
+            top.value->push_back(std::move(v));
+            return &top.value->back();
+        }
+        if (path) *path = childPath(top, top.pendingKey);
+        return &((*top.value)[top.pendingKey] = std::move(v));
+    }
+
+    bool open(Json&& container) {
+        if (stack_.size() >= maxDepth) {
+            error = "values nested deeper than " + std::to_string(maxDepth) + " levels";
+            return false;
+        }
+        std::string path;
+        Json* v = put(std::move(container), &path);
+        stack_.push_back(Level{v, std::move(path), {}});
+        return true;
+    }
+
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+};
+
+void appendValue(const Json& v, std::string& out) {
+    if (v.is_binary()) {
+        out.append(v.get_binary().begin(), v.get_binary().end());
+    } else if (v.is_object()) {
+        out += '{';
+        bool first = true;
+        for (const auto& [k, item] : v.items()) {
+            if (!first) out += ", ";
+            first = false;
+            out += jsonString(k);
+            out += ": ";
+            appendValue(item, out);
+        }
+        out += '}';
+    } else if (v.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const auto& item : v) {
+            if (!first) out += ", ";
+            first = false;
+            appendValue(item, out);
+        }
+        out += ']';
+    } else if (v.is_string()) {
+        out += jsonString(v.get_ref<const std::string&>());
+    } else {
+        out += v.dump();
+    }
+}
+
+}  // namespace
+
+Json parseKeepingNumbers(std::string_view text, const std::string& fileName) {
+    KeepingBuilder builder;
+    bool ok = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
+    if (!ok) throw HandoverError(fileName + ": " + builder.error);
+    return std::move(builder.root);
+}
+
+bool isNumberText(const Json& value) { return value.is_binary(); }
+
+std::string numberTextOf(const Json& value) {
+    const auto& bytes = value.get_binary();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string valueText(const Json& value) {
+    std::string out;
+    appendValue(value, out);
+    return out;
+}
+
+std::string singleText(float value) {
+    if (std::isnan(value)) return "\"NaN\"";
+    if (std::isinf(value)) return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    if (value == 0 && std::signbit(value)) return "-0.0";  // "-0" would read as the integer 0
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string jsonString(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    for (char ch : utf8) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                out += escape;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace pd::handover

@@ -1,0 +1,168 @@
+// Saving, batch runs and the command-line resave over copies of the sample
+// designs on a temporary drive.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/temp_drive.h"
+#include "actions/batch_run.h"
+#include "files/design_file.h"
+#include "actions/save_design.h"
+#include "platform/dosfs.h"
+#include "platform/printer.h"
+#include "shell/menu.h"
+#include "handover/sample_state.h"
+#include "console/scripted_console.h"
+
+namespace pd {
+namespace {
+
+namespace fs = std::filesystem;
+using test::bytesOf;
+using test::TempDir;
+
+const std::string check(1, static_cast<char>(251));
+
+struct BatchTest : ::testing::Test {
+    TempDir drive;
+    TempDir printer;
+    ScriptedConsole sc;
+    DesignState s = sampleState();
+    CalcProgress silent;
+    void SetUp() override {
+        setDrive('T', drive.str());
+        setPrinterFile(printer / "LPT1.PRN");
+        fs::create_directories(drive.path / "d");
+        for (const char* name : {"RANGER", "KESTREL", "OSPREY"}) {
+            for (const char* ext : {".VHD", ".VHN"})
+                fs::copy_file(fs::path(PD_SOURCE_DIR) / "examples" / (std::string(name) + ext),
+                              drive.path / "d" / (std::string(name) + ext));
+        }
+        s.qhRootDirectory = "T:\\";
+    }
+    void TearDown() override {
+        setDrive('T', std::nullopt);
+        setPrinterFile(std::nullopt);
+    }
+    std::string printed() { return fs::exists(printer / "LPT1.PRN") ? bytesOf(printer / "LPT1.PRN") : ""; }
+    bool screenHas(const std::string& text) const { return sc.screenHas(text); }
+};
+
+TEST_F(BatchTest, SaveWritesDesignDescriptionAndProfile) {
+    ASSERT_TRUE(readDesignFile(s, "T:\\d\\RANGER.VHD", silent));
+    fs::remove(drive.path / "d" / "RANGER.VHD");
+    s.designChanged = 1;
+    ASSERT_TRUE(saveDesign(s, "T:\\d\\RANGER.VHD", 0, silent));
+    EXPECT_EQ(s.designFileName, "T:\\d\\RANGER.VHD");
+    EXPECT_EQ(s.designChanged, 0);
+    EXPECT_EQ(bytesOf(drive / "d/RANGER.VHD").rfind("Ranger scout car, \"Mk 2\"      \r\n 10 \r\n", 0), 0u);
+    DesignState back = sampleState();
+    ASSERT_TRUE(readDesignFile(back, "T:\\d\\RANGER.VHD", silent));
+    EXPECT_EQ(back.totalCost, s.totalCost);
+    std::string descriptions = bytesOf(drive / "d/DESCRIPT.ION");
+    EXPECT_NE(descriptions.find("RANGER.VHD Ranger scout car, \"Mk 2\"       TLA (V) " + check + "\r\n"),
+              std::string::npos)
+        << descriptions;
+    EXPECT_NE(descriptions.find("RANGER.VHP Ranger scout car"), std::string::npos);
+    EXPECT_TRUE(fs::exists(drive.path / "d" / "RANGER.VHP"));
+    EXPECT_NE(bytesOf(drive / "VEHINDV.TXT").find("Ranger scout car"), std::string::npos);
+}
+
+TEST_F(BatchTest, FailedSaveKeepsTheDesignAsItWas) {
+    ASSERT_TRUE(readDesignFile(s, "T:\\d\\RANGER.VHD", silent));
+    s.designChanged = 1;
+    fs::create_directories(drive.path / "blocked");
+    fs::create_directories(drive.path / "blocked" / "X.VHD");  // a directory where the file should go
+    EXPECT_THROW(saveDesign(s, "T:\\blocked\\X.VHD", 0, silent), PlatformError);
+    EXPECT_EQ(s.designFileName, "T:\\d\\RANGER.VHD");
+    EXPECT_EQ(s.designChanged, 1);
+}
+
+TEST_F(BatchTest, MenuResaveWritesToTheDesignsOwnFileWithoutAsking) {
+    ASSERT_TRUE(readDesignFile(s, "T:\\d\\KESTREL.VHD", silent));
+    sc.type("R");
+    sc.press("\r");
+    runPostDesignMenu(s);
+    EXPECT_TRUE(fs::exists(drive.path / "d" / "KESTREL.VHP"));
+    EXPECT_NE(sc.rowText(7).find("(Not changed)"), std::string::npos) << sc.rowText(7);
+    EXPECT_NE(bytesOf(drive / "d/DESCRIPT.ION").find("KESTREL.VHD Kestrel light strike aircraft  TLC (A) " + check),
+              std::string::npos);
+}
+
+TEST_F(BatchTest, BatchRunListsEveryDesignAndPrintsTheInvalidOne) {
+    sc.press("\r");  // "Do not create" feeder files, preselected
+    batchRun(s, "T:\\d");
+    EXPECT_EQ(s.designFileName, "T:\\d\\RANGER.VHD");
+    EXPECT_TRUE(screenHas(" 1 of 3       T:\\d\\KESTREL.VHD done       " + check));
+    EXPECT_TRUE(screenHas(" 2 of 3       T:\\d\\OSPREY.VHD done        No"));
+    EXPECT_TRUE(screenHas(" 3 of 3       T:\\d\\RANGER.VHD done        " + check));
+    EXPECT_TRUE(screenHas("    Complete. Press any key"));
+    // Printed again each time the list is drawn after it.
+    EXPECT_EQ(printed(), "T:\\d\\OSPREY.VHDnot ok\r\nT:\\d\\OSPREY.VHDnot ok\r\n");
+    for (const char* profile : {"KESTREL.VHP", "OSPREY.VHP", "RANGER.VHP"})
+        EXPECT_TRUE(fs::exists(drive.path / "d" / profile)) << profile;
+    EXPECT_EQ(s.lastKey, "AUTOSAVE");
+    EXPECT_GE(sc.clock, 13);  // a second after each design, ten at the end
+}
+
+TEST_F(BatchTest, DirectorySpecWithOrWithoutBackslashAndEmptyDirectory) {
+    EXPECT_EQ(batchDirectory("T:\\d  "), "T:\\d\\");
+    EXPECT_EQ(batchDirectory("T:\\d\\"), "T:\\d\\");
+    EXPECT_EQ(batchDirectory(""), "\\");
+    EXPECT_EQ(batchFileNames("T:\\d\\"),
+              (std::vector<std::string>{"T:\\d\\KESTREL.VHD", "T:\\d\\OSPREY.VHD", "T:\\d\\RANGER.VHD"}));
+    fs::create_directories(drive.path / "empty");
+    batchRun(s, "T:\\empty");
+    EXPECT_EQ(sc.rowTrimmed(2), "No files...");
+    EXPECT_EQ(sc.clock, 2);
+}
+
+TEST_F(BatchTest, DamagedFileIsReportedAndTheRunGoesOn) {
+    test::putBytes(drive / "d/BROKEN.VHD", "Broken\r\n15\r\nabc\r\n");
+    sc.press("\r");
+    batchRun(s, "T:\\d\\");
+    EXPECT_TRUE(screenHas(" 1 of 4       T:\\d\\BROKEN.VHD failed      No"));
+    EXPECT_TRUE(screenHas(" 4 of 4       T:\\d\\RANGER.VHD done        " + check));
+    EXPECT_EQ(bytesOf(drive / "d/BROKEN.VHD"), "Broken\r\n15\r\nabc\r\n");
+}
+
+TEST_F(BatchTest, BlockRunRunsEveryListedDirectory) {
+    fs::create_directories(drive.path / "e");
+    fs::copy_file(drive.path / "d" / "RANGER.VHD", drive.path / "e" / "SECOND.VHD");
+    test::putBytes(drive / "DIRS.VEH", "T:\\d\r\nT:\\e\r\n");
+    s.standardDirectory = "T:\\";
+    sc.press("\r");          // drive T, preselected from the standard directory
+    sc.press(key::f10);      // leave the list as it is
+    sc.press("\r");          // no feeder files for T:\d
+    sc.press("\r");          // nor for T:\e
+    blockRun(s);
+    EXPECT_EQ(s.lineBuffer[1].substr(0, 5), "T:\\d ");
+    EXPECT_TRUE(fs::exists(drive.path / "e" / "SECOND.VHP"));
+    EXPECT_TRUE(fs::exists(drive.path / "d" / "OSPREY.VHP"));
+    EXPECT_EQ(s.designFileName, "T:\\e\\SECOND.VHD");
+}
+
+TEST_F(BatchTest, CommandLineResave) {
+    std::ostringstream out, err;
+    int status = resaveDirectories(s, {(drive.path / "d").string()}, "", out, err);
+    EXPECT_EQ(status, 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "1 of 3 T:\\d\\KESTREL.VHD ok\n2 of 3 T:\\d\\OSPREY.VHD not ok\n3 of 3 T:\\d\\RANGER.VHD ok\n");
+    EXPECT_EQ(printed(), "");
+
+    std::ostringstream out2, err2;
+    test::putBytes(drive / "d/BROKEN.VHD", "Broken\r\n");
+    status = resaveDirectories(s, {(drive.path / "nothere").string(), (drive.path / "d").string()}, "T:\\", out2,
+                               err2);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err2.str().find("nothere: no such directory"), std::string::npos) << err2.str();
+    EXPECT_NE(err2.str().find("BROKEN.VHD"), std::string::npos) << err2.str();
+    EXPECT_NE(out2.str().find("4 of 4 T:\\d\\RANGER.VHD ok"), std::string::npos) << out2.str();
+    // Feeder mode: the feeder file and the closing links of the kind indexes.
+    EXPECT_TRUE(fs::exists(drive.path / "VEHQH.TXT"));
+    EXPECT_NE(bytesOf(drive / "VEHINDH.TXT").find("h.mcontents"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pd

@@ -1,0 +1,148 @@
+// The menu's actions on the companion files and the working directory, on
+// the scripted console with a temporary drive.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/temp_drive.h"
+#include "files/design_file.h"
+#include "actions/menu_actions.h"
+#include "platform/dosfs.h"
+#include "handover/sample_state.h"
+#include "console/scripted_console.h"
+
+namespace pd {
+namespace {
+
+namespace fs = std::filesystem;
+using test::bytesOf;
+using test::putBytes;
+using test::TempDir;
+
+struct MenuActionsTest : ::testing::Test {
+    TempDir drive;
+    ScriptedConsole sc;
+    DesignState s = sampleState();
+    MenuFiles files;
+    void SetUp() override {
+        setDrive('T', drive.str());
+        fs::copy_file(fs::path(PD_SOURCE_DIR) / "examples" / "RANGER.VHD", drive.path / "RANGER.VHD");
+        fs::copy_file(fs::path(PD_SOURCE_DIR) / "examples" / "RANGER.VHN", drive.path / "RANGER.VHN");
+        ASSERT_TRUE(readDesignFile(s, "T:\\RANGER.VHD"));
+        deriveMenuFiles(s, files);
+    }
+    void TearDown() override {
+        setDrive('T', std::nullopt);
+        unsetenv("VISUAL");
+        unsetenv("EDITOR");
+    }
+    bool screenHas(const std::string& text) const { return sc.screenHas(text); }
+};
+
+TEST_F(MenuActionsTest, NotesAreEditedAndSavedAndMarkTheDesignChanged) {
+    s.lastKey = "4";
+    s.designChanged = 0;
+    sc.press("\r");  // the design's own notes file
+    sc.type("Xy");
+    sc.press(key::f10);
+    editNotesAction(s, files);
+    EXPECT_EQ(files.chosenFileName, "T:\\RANGER.VHN");
+    std::string notes = bytesOf(drive / "RANGER.VHN");
+    EXPECT_EQ(notes.rfind("Xy", 0), 0u) << notes.substr(0, 80);
+    EXPECT_EQ(s.designChanged, 1);
+
+    // An abandoned edit writes nothing and leaves the mark alone.
+    s.designChanged = 0;
+    sc.press("\r");
+    sc.type("zz");
+    sc.press(key::ctrlQ);
+    editNotesAction(s, files);
+    EXPECT_EQ(bytesOf(drive / "RANGER.VHN"), notes);
+    EXPECT_EQ(s.designChanged, 0);
+}
+
+TEST_F(MenuActionsTest, LongNotesGoToTheExternalEditorWithTheProfile) {
+    std::string lines;
+    for (int i = 1; i <= 16; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    putBytes(drive / "RANGER.VHN", lines);
+    putBytes(drive / "editor.sh", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/editor.args\"\n");
+    setenv("EDITOR", ("sh " + drive / "editor.sh").c_str(), 1);
+    s.lastKey = "4";
+    sc.press("\r");
+    editNotesAction(s, files);
+    EXPECT_EQ(s.lastKey, "$");
+    EXPECT_EQ(bytesOf(drive / "editor.args"), drive / "RANGER.VHN" + " " + drive / "RANGER.VHP" + "\n");
+    EXPECT_EQ(bytesOf(drive / "RANGER.VHN"), lines) << "a long notes file is never cut";
+}
+
+TEST_F(MenuActionsTest, NoFileAndNothingChosenOffersAnEmptyFirstOption) {
+    s.designFileName = "";
+    deriveMenuFiles(s, files);
+    sc.press("\r");
+    viewProfileAction(s, files);
+    EXPECT_EQ(files.chosenFileName, "");
+    sc.press("\r");
+    editNotesAction(s, files);
+    EXPECT_TRUE(sc.script.empty());
+}
+
+TEST_F(MenuActionsTest, ProfileIsShownUntilEscape) {
+    putBytes(drive / "RANGER.VHP", "VEHICLE ID:     Ranger\r\nHULL:\r\n");
+    sc.press("\r");
+    sc.press(key::escape);
+    viewProfileAction(s, files);
+    EXPECT_EQ(files.chosenFileName, "T:\\RANGER.VHP");
+    EXPECT_TRUE(screenHas("VEHICLE ID:     Ranger"));
+}
+
+TEST_F(MenuActionsTest, ALongProfilePathIsOfferedByItsEnd) {
+    std::string deep = "T:\\" + std::string(70, 'A') + "\\TANK.VHP";
+    files.chosenFileName = deep;
+    s.designFileName = "";
+    sc.press("\r");
+    viewProfileAction(s, files);  // the viewer finds no such file and shows nothing
+    EXPECT_EQ(files.chosenFileName, deep);
+    EXPECT_EQ(sc.rowText(23).rfind("...AAAA", 0), 0u) << sc.rowText(23);
+    EXPECT_TRUE(screenHas("AAAA\\TANK.VHP Select new file")) << sc.rowText(23);
+}
+
+TEST_F(MenuActionsTest, StandardDirectoryTypedOrChosenFromTheSubdirectories) {
+    s.standardDirectory = "T:\\";
+    sc.press(key::ctrlY);  // an empty answer
+    sc.press("\r");
+    standardDirectoryAction(s);
+    EXPECT_EQ(s.standardDirectory, "\\");
+    EXPECT_TRUE(screenHas("Enter ? to list directories below current"));
+
+    fs::create_directories(drive.path / "alpha");
+    fs::create_directories(drive.path / "Beta");
+    s.standardDirectory = "T:";
+    sc.type("?");
+    sc.press("\r");
+    sc.press(key::home);  // ALPHA
+    sc.press(key::down);  // BETA
+    sc.press("\r");
+    standardDirectoryAction(s);
+    EXPECT_TRUE(screenHas("Select subdirectory"));
+    EXPECT_EQ(s.standardDirectory, "T:\\BETA\\");
+
+    s.standardDirectory = "T:\\";
+    sc.type("?");
+    sc.press("\r");
+    sc.press("\r");  // "Keep current" is preselected
+    standardDirectoryAction(s);
+    EXPECT_EQ(s.standardDirectory, "T:\\");
+}
+
+TEST_F(MenuActionsTest, DirectoryBatchOverATypedSpec) {
+    fs::create_directories(drive.path / "empty");
+    sc.press(key::ctrlY);
+    sc.type("T:\\empty");
+    sc.press("\r");
+    directoryBatchAction(s);
+    EXPECT_TRUE(screenHas("No files..."));
+}
+
+}  // namespace
+}  // namespace pd
