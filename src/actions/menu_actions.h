@@ -3,7 +3,7 @@
 // directory, set the standard working directory.
 #pragma once
 
-#include "shell/menu.h"
+#include "actions/menu_files.h"
 #include "design/state.h"
 
 namespace pd {

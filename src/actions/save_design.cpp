@@ -2,6 +2,7 @@
 
 #include "files/design_file.h"
 #include "profile/profile_writer.h"
+#include "screens/heading.h"
 #include "standutl/file_selector.h"
 #include "standutl/helpers.h"
 
@@ -22,7 +23,7 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
         std::string directory;
         std::string name = fileName;
         writeFileDescription(directory, name, profileDescription(s));
-        writeProfile(s, fileName, feederFlag == 1 ? 1 : 0, progress);
+        writeProfile(s, fileName, feederFlag == 1 ? 1 : 0, progress, [&s] { drawHeading(s); });
     } catch (...) {
         // The design in memory keeps its file name and its changed mark, so
         // that the menu still tells the truth and the user can save elsewhere.

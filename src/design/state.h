@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "console/console_values.h"
+
 namespace pd {
 
 // Values a record or the block carried that this program does not know:
@@ -82,16 +84,9 @@ constexpr int customFeatures = 10;
 constexpr int stations = 7;
 }  // namespace capacity
 
-struct DesignState {
-    // Shared values of the console library.
-    float optionNumber = 0;
-    std::string resultText;
-    std::string standardDirectory;
-    std::vector<std::string> lineBuffer;
-    std::string displayMode;
-    float listForeground = 0;
-    float listBackground = 0;
-
+// The console library's shared values (the base) come first in the block,
+// then the design's own values.
+struct DesignState : ConsoleValues {
     // Scalars of the design.
     float suiteVersion = 0;
     std::string lastKey;

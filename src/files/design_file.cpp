@@ -23,11 +23,6 @@ constexpr int largestCount = 10000;
 // Found texts are quoted in messages up to this length.
 constexpr std::size_t quotedLength = 40;
 
-DesignFileChooser& chooser() {
-    static DesignFileChooser theChooser;
-    return theChooser;
-}
-
 std::string messageOf(const std::string& fileName, int line, const std::string& expected,
                       const std::string& found) {
     std::string text = fileName;
@@ -254,9 +249,7 @@ DesignFileError::DesignFileError(std::string fileName_, int line_, std::string e
       expected(std::move(expected_)),
       found(std::move(found_)) {}
 
-void setDesignFileChooser(DesignFileChooser newChooser) { chooser() = std::move(newChooser); }
-
-bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress) {
+bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress, const DesignFileChooser& choose) {
     if (!name.empty()) {
         if (name.find(".VHD") == std::string::npos) name += ".VHD";
         try {
@@ -265,7 +258,7 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
             throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
         }
     } else {
-        if (chooser()) name = chooser()("Select load file", "A:\\", "VHD", "N");
+        if (choose) name = choose("Select load file", "A:\\", "VHD", "N");
         if (name.empty()) return false;
     }
 
@@ -299,9 +292,9 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
     return true;
 }
 
-bool readDesignFile(DesignState& state, std::string name) {
+bool readDesignFile(DesignState& state, std::string name, const DesignFileChooser& choose) {
     CalcProgress silent;
-    return readDesignFile(state, std::move(name), silent);
+    return readDesignFile(state, std::move(name), silent, choose);
 }
 
 namespace {

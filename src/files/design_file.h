@@ -2,12 +2,12 @@
 // written from the design state.
 #pragma once
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "calc/calculate.h"
 #include "design/state.h"
+#include "standutl/file_selector.h"
 
 namespace pd {
 
@@ -23,21 +23,18 @@ struct DesignFileError : std::runtime_error {
     std::string found;
 };
 
-// Chooses the design file to load when the reader is given no name:
-// (title, fallback directory, extension, confirmation) -> full path, "" for none.
-using DesignFileChooser = std::function<std::string(const std::string& title, const std::string& fallbackDirectory,
-                                                    const std::string& extension, const std::string& confirm)>;
-// Installs the chooser (the file selector); an empty function restores the
-// default, which chooses nothing.
-void setDesignFileChooser(DesignFileChooser chooser);
+// Chooses the design file to load when the reader is given no name (the
+// caller's file selector); an empty chooser chooses nothing.
+using DesignFileChooser = FileChooser;
 
 // Reads a design file into the state and recalculates it. A name without
 // ".VHD" in it gets ".VHD" appended; an empty name lets the chooser pick the
-// file. Returns false, with the state untouched, when no file was chosen or
+// file, asked for as "Select load file". Returns false, with the state untouched, when no file was chosen or
 // the named file does not exist. A file that cannot be read whole throws
 // DesignFileError and leaves the state exactly as it was.
-bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress);
-bool readDesignFile(DesignState& state, std::string name);
+bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress,
+                    const DesignFileChooser& choose = {});
+bool readDesignFile(DesignState& state, std::string name, const DesignFileChooser& choose = {});
 
 // Writes the design's inputs to the file, replacing it whole (the old file
 // stays as it was when writing fails). Throws PlatformError.

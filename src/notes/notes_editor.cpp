@@ -43,7 +43,7 @@ int wholeArgument(float value, int lowest, int highest, const char* what) {
 }
 
 // Entries 0 .. n exist afterwards; new entries are empty lines.
-void ensureLines(DesignState& s, int n) {
+void ensureLines(ConsoleValues& s, int n) {
     if (s.lineBuffer.size() < static_cast<std::size_t>(n) + 1) s.lineBuffer.resize(static_cast<std::size_t>(n) + 1);
 }
 
@@ -57,7 +57,7 @@ std::string columns(const std::string& text, int from, std::size_t count = std::
 }
 
 struct Editor {
-    DesignState& s;
+    ConsoleValues& s;
     int lines;   // N
     int top;     // R
     int left;    // C
@@ -413,7 +413,7 @@ struct Editor {
 
 }  // namespace
 
-void loadText(DesignState& s, std::string_view fileName, float n) {
+void loadText(ConsoleValues& s, std::string_view fileName, float n) {
     const int count = wholeArgument(n, 0, maxTextLines, "line count");
     ensureLines(s, count);
     const std::string blanks(loadedLineWidth, ' ');
@@ -432,7 +432,7 @@ void loadText(DesignState& s, std::string_view fileName, float n) {
     s.resultText = overflow ? "OVERFLOW" : "";
 }
 
-void editText(DesignState& s, float n, float r, float c, float w) {
+void editText(ConsoleValues& s, float n, float r, float c, float w) {
     const int lines = wholeArgument(n, 1, screenRows - 1, "line count");
     const int top = wholeArgument(r, 1, screenRows, "first row");
     const int left = wholeArgument(c, 1, screenColumns, "first column");
@@ -457,7 +457,7 @@ void editText(DesignState& s, float n, float r, float c, float w) {
     setColour(7, 0);
 }
 
-void saveText(DesignState& s, std::string_view fileName, float n) {
+void saveText(ConsoleValues& s, std::string_view fileName, float n) {
     const int count = wholeArgument(n, 0, maxTextLines, "line count");
     if (s.resultText == "ABANDONED") return;
     ensureLines(s, count);

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "design/state.h"
+#include "console/console_values.h"
 
 namespace pd {
 
@@ -20,7 +20,7 @@ inline constexpr float notesEditorVersion = 2.4f;
 // are 80 blanks. A file that exists but cannot be read raises PlatformError,
 // so that it is never taken for an empty one.
 // n is a whole number from 0 to maxTextLines (std::invalid_argument otherwise).
-void loadText(DesignState& s, std::string_view fileName, float n);
+void loadText(ConsoleValues& s, std::string_view fileName, float n);
 
 // Edits lines 1 .. n of `lineBuffer` in the text area of rows r .. r + n - 1
 // and columns c .. c + w - 1; row r + n is the status row. Leaves with
@@ -29,13 +29,13 @@ void loadText(DesignState& s, std::string_view fileName, float n);
 // it, and `resultText` tells the answer. The area, at least 2 columns wide,
 // and its status row must lie on the screen (std::invalid_argument otherwise,
 // before anything is drawn).
-void editText(DesignState& s, float n, float r, float c, float w);
+void editText(ConsoleValues& s, float n, float r, float c, float w);
 
 // Writes lines 1 .. n of `lineBuffer` to the file, one file line each and as
 // they stand, unless `resultText` is "ABANDONED" (then nothing is written).
 // The old file is replaced only when the whole text is written; a failure
 // raises PlatformError and leaves it as it was.
-void saveText(DesignState& s, std::string_view fileName, float n);
+void saveText(ConsoleValues& s, std::string_view fileName, float n);
 
 // The most lines loadText and saveText take.
 inline constexpr int maxTextLines = 9999;

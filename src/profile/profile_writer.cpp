@@ -9,7 +9,6 @@
 #include "format/numbers.h"
 #include "profile/profile_sections.h"
 #include "profile/quickhelp.h"
-#include "screens/heading.h"
 #include "design/codes.h"
 #include "format/texts.h"
 #include "standutl/helpers.h"
@@ -132,7 +131,8 @@ std::string profileDescription(const DesignState& s) {
     return text;
 }
 
-std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress) {
+std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
+                         const std::function<void()>& redraw) {
     fileName = withExtension(fileName, "VHP");
     calculateDesign(s, 0, progress);
 
@@ -154,7 +154,7 @@ std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, C
     closeFile(file);
 
     appendIndexEntry(s);
-    drawHeading(s);
+    if (redraw) redraw();
 
     std::string directory;
     std::string name = fileName;

@@ -1,9 +1,10 @@
 // The profile writer: recalculates the design and writes its printable
 // profile to the profile file ("VHP"), or in feeder mode appends it as a
 // context of the quick-help feeder file; then adds the design's index entry,
-// redraws the heading and records the profile's description.
+// lets the caller redraw its screen and records the profile's description.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,9 @@ std::string profileDescription(const DesignState& s);
 // Writes the profile of the design named by `fileName` (a design or profile
 // path; its last three characters are the extension). Feeder flag 1 appends
 // the profile to the feeder file instead of writing the profile file.
+// `redraw` (the caller's heading) is called once the profile is written.
 // Returns the profile file name.
-std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress);
+std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
+                         const std::function<void()>& redraw = {});
 
 }  // namespace pd

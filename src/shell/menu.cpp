@@ -2,6 +2,7 @@
 
 #include "calc/calculate.h"
 #include "files/design_file.h"
+#include "standutl/file_selector.h"
 #include "actions/batch_run.h"
 #include "screens/features_view.h"
 #include "actions/menu_actions.h"
@@ -14,12 +15,6 @@
 namespace pd {
 
 namespace {
-
-std::string companionName(const std::string& designFileName, std::string_view extension) {
-    if (designFileName.empty()) return "";
-    std::string name = designFileName.substr(0, designFileName.size() >= 3 ? designFileName.size() - 3 : 0);
-    return name + std::string(extension);
-}
 
 // An empty first item, the key in the zone at column 15, the action at column 29.
 void menuKeyItem(std::string_view keyText, std::string_view action, Ending ending = Ending::LineEnd) {
@@ -42,11 +37,6 @@ void bracketedName(const DesignState& s, const std::string& name) {
 }
 
 }  // namespace
-
-void deriveMenuFiles(const DesignState& s, MenuFiles& files) {
-    files.notesFileName = companionName(s.designFileName, "VHN");
-    files.profileFileName = companionName(s.designFileName, "VHP");
-}
 
 void drawMenu(DesignState& s, const MenuFiles& files) {
     clearScreen();
@@ -148,7 +138,7 @@ void runPostDesignMenu(DesignState& s) {
         } else if (choice == "R") {
             if (!s.designFileName.empty()) guarded([&] { saveDesign(s, s.designFileName, 0, progress); });
         } else if (choice == "2") {
-            guarded([&] { readDesignFile(s, "", progress); });
+            guarded([&] { readDesignFile(s, "", progress, fileSelectorChooser(s)); });
         } else if (choice == "3") {
             guarded([&] { viewProfileAction(s, files); });
         } else if (choice == "4" || choice == "$") {

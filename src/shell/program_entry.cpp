@@ -70,7 +70,6 @@ int runInteractive(const CommandLine& cl) {
     try {
         TerminalConsole terminal;
         resetConsole(&terminal);
-        installFileSelector(state);
         runPostDesignMenu(state);
         writeHandoverFile(handoverPath, state);
     } catch (const ProgramEnd& end) {

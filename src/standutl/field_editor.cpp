@@ -66,7 +66,7 @@ void closeUp(Field& f, int position) {
     f.at(f.width) = ' ';
 }
 
-void draw(const DesignState& s, Field& f, float row, float column, int c, bool insert) {
+void draw(const ConsoleValues& s, Field& f, float row, float column, int c, bool insert) {
     locate(row, column);
     setColour(0, 7);
     printText(f.text, Ending::None);
@@ -85,7 +85,7 @@ void draw(const DesignState& s, Field& f, float row, float column, int c, bool i
 
 }  // namespace
 
-std::string editField(DesignState& s, std::string& text, float&& row, float&& column) {
+std::string editField(ConsoleValues& s, std::string& text, float&& row, float&& column) {
     float givenRow = row;
     float givenColumn = column;
     return editField(s, text, givenRow, givenColumn);
@@ -93,7 +93,7 @@ std::string editField(DesignState& s, std::string& text, float&& row, float&& co
 
 // A field of no width has nothing to edit: it ends at once as if by Enter,
 // without reading a key.
-std::string editField(DesignState& s, std::string& text, float& row, float& column) {
+std::string editField(ConsoleValues& s, std::string& text, float& row, float& column) {
     if (row == 0) row = static_cast<float>(cursorRow());
     if (column == 0) column = static_cast<float>(cursorColumn());
     Field f{text, static_cast<int>(text.size())};

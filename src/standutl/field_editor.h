@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "design/state.h"
+#include "console/console_values.h"
 
 namespace pd {
 
@@ -12,8 +12,8 @@ namespace pd {
 // `resultText` the exit word ("", "CTRLQ", "F10", "TAB", "BACKTAB").
 // A row or column of 0 stands for the cursor's when the call starts; the
 // caller's variables receive the row and column the field was edited at.
-std::string editField(DesignState& s, std::string& text, float& row, float& column);
+std::string editField(ConsoleValues& s, std::string& text, float& row, float& column);
 // The same for a position given as a value (0 for the cursor's).
-std::string editField(DesignState& s, std::string& text, float&& row, float&& column);
+std::string editField(ConsoleValues& s, std::string& text, float&& row, float&& column);
 
 }  // namespace pd

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "files/design_file.h"
 #include "platform/dosfs.h"
 #include "format/numbers.h"
 #include "console/console.h"
@@ -40,7 +39,7 @@ struct Entry {
 };
 
 struct Selector {
-    DesignState& s;
+    ConsoleValues& s;
     const std::string& title;
     const std::string& extension;
     std::string& confirm;
@@ -199,7 +198,7 @@ Next chooseFromPage(Selector& sel, std::string& name) {
     std::string items;
     for (int k = 0; k < sel.count; ++k) items += numberText(sel.first + k) + "/";
     items += "ENTER NEW FILENAME/OPTIONS/PAGE ON";
-    DesignState& s = sel.s;
+    ConsoleValues& s = sel.s;
     s.optionNumber = static_cast<float>(sel.entries.empty() ? 1 : sel.count + 3);
     s.listForeground = 2;
     chooseFromList(s, items, firstEntryRow, 2, 0);
@@ -225,7 +224,7 @@ Next chooseFromPage(Selector& sel, std::string& name) {
 }
 
 Next runOptions(Selector& sel, std::string& name, bool& deleteMode) {
-    DesignState& s = sel.s;
+    ConsoleValues& s = sel.s;
     name = nameBlanks;
     s.optionNumber = 1;
     chooseOption(s, selectorOptions);
@@ -274,7 +273,7 @@ Next nameFile(Selector& sel, const std::string& name, std::string& path) {
     clearRows(21, 22);
     locate(21, 1);
     if (upperCase(sel.confirm) == "Y") {
-        DesignState& s = sel.s;
+        ConsoleValues& s = sel.s;
         // A listed file exists and is overwritten; a typed name counts as new.
         if (listed) {
             setColour(4);
@@ -293,7 +292,7 @@ Next nameFile(Selector& sel, const std::string& name, std::string& path) {
 
 }  // namespace
 
-std::string selectFile(DesignState& s, const std::string& title, const std::string& directory,
+std::string selectFile(ConsoleValues& s, const std::string& title, const std::string& directory,
                        const std::string& extension, std::string& confirm) {
     Selector sel{s, title, extension, confirm, s.standardDirectory, {}, 1, 0, 0};
     if (sel.directory.empty()) {
@@ -343,12 +342,12 @@ std::string selectFile(DesignState& s, const std::string& title, const std::stri
     }
 }
 
-void installFileSelector(DesignState& s) {
-    setDesignFileChooser([&s](const std::string& title, const std::string& fallbackDirectory,
-                              const std::string& extension, const std::string& confirm) {
+FileChooser fileSelectorChooser(ConsoleValues& s) {
+    return [&s](const std::string& title, const std::string& fallbackDirectory, const std::string& extension,
+                const std::string& confirm) {
         std::string answer = confirm;
         return selectFile(s, title, fallbackDirectory, extension, answer);
-    });
+    };
 }
 
 }  // namespace pd

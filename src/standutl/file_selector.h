@@ -4,9 +4,10 @@
 // name, change or reset the directory, or delete a file.
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "design/state.h"
+#include "console/console_values.h"
 
 namespace pd {
 
@@ -16,11 +17,14 @@ namespace pd {
 // `confirm` "Y" the user confirms the name ("Overwrite file " for a listed
 // file, "Create file " for a typed one); deleting a file sets `confirm` to
 // "Y". `standardDirectory` becomes the directory of every name returned.
-std::string selectFile(DesignState& s, const std::string& title, const std::string& directory,
+std::string selectFile(ConsoleValues& s, const std::string& title, const std::string& directory,
                        const std::string& extension, std::string& confirm);
 
-// Makes the selector the design-file reader's chooser, working on `s`, which
-// must outlive every later read of a design file without a name.
-void installFileSelector(DesignState& s);
+// Chooses a file for a caller that asks for one by title:
+// (title, fallback directory, extension, confirmation) -> full path, "" for none.
+using FileChooser = std::function<std::string(const std::string& title, const std::string& fallbackDirectory,
+                                              const std::string& extension, const std::string& confirm)>;
+// The selector as such a chooser, working on `s`, which must outlive it.
+FileChooser fileSelectorChooser(ConsoleValues& s);
 
 }  // namespace pd

@@ -67,7 +67,7 @@ void drawList(const ListLayout& layout, const std::vector<std::string>& options,
     }
 }
 
-void leave(DesignState& s, float number, const std::vector<std::string>& options, int selected) {
+void leave(ConsoleValues& s, float number, const std::vector<std::string>& options, int selected) {
     s.optionNumber = number;
     s.resultText = optionText(options, selected);
     s.listForeground = 0;
@@ -76,7 +76,7 @@ void leave(DesignState& s, float number, const std::vector<std::string>& options
 
 }  // namespace
 
-void chooseFromList(DesignState& s, std::string_view optionsText, float row, float column, float /*style*/) {
+void chooseFromList(ConsoleValues& s, std::string_view optionsText, float row, float column, float /*style*/) {
     if (s.listForeground == 0) s.listForeground = 7;
     const std::vector<std::string> options = splitOptions(optionsText);
     const int count = static_cast<int>(options.size());

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "design/state.h"
+#include "console/console_values.h"
 
 namespace pd {
 
 // Options separated by "/", option i drawn at row + i - 1 in the column.
 // Results in `optionNumber` and `resultText` as for the option chooser.
-void chooseFromList(DesignState& s, std::string_view options, float row, float column, float style);
+void chooseFromList(ConsoleValues& s, std::string_view options, float row, float column, float style);
 
 }  // namespace pd

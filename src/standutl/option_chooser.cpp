@@ -30,7 +30,7 @@ void drawOptions(const std::vector<std::string>& options, int selected) {
 
 }  // namespace
 
-void chooseOption(DesignState& s, std::string_view optionsText) {
+void chooseOption(ConsoleValues& s, std::string_view optionsText) {
     if (optionsText.size() > longestOptionsText) {
         clearScreen();
         printText("Error: option string too long");

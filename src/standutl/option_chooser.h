@@ -4,14 +4,14 @@
 #include <cstddef>
 #include <string_view>
 
-#include "design/state.h"
+#include "console/console_values.h"
 
 namespace pd {
 
 // Options separated by "/". Before the call `optionNumber` is the option to
 // highlight first; after it `optionNumber` is the chosen option (98 PgUp,
 // 99 PgDn) and `resultText` its text. Q ends the program, + blanks the screen.
-void chooseOption(DesignState& s, std::string_view options);
+void chooseOption(ConsoleValues& s, std::string_view options);
 
 // The longest options text the prompt row takes; a longer one ends the program.
 inline constexpr std::size_t longestOptionsText = 79;

@@ -154,7 +154,7 @@ void search(Viewer& v, int start) {
     }
 }
 
-void find(DesignState& s, Viewer& v) {
+void find(ConsoleValues& s, Viewer& v) {
     clearPromptLine();
     printText(searchPrompt, Ending::None);
     if (v.searchText.size() < searchWidth) v.searchText.resize(searchWidth, ' ');
@@ -175,7 +175,7 @@ void print(const Viewer& v) {
 
 }  // namespace
 
-void viewTextFile(DesignState& s, std::string_view fileName) {
+void viewTextFile(ConsoleValues& s, std::string_view fileName) {
     if (fileName.empty() || !fileThere(fileName)) return;
     Viewer v;
     load(v, fileName);

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
-#include "design/state.h"
+#include "console/console_values.h"
 
 namespace pd {
 
 // Shows the file (up to 1000 lines) until Esc; Q ends the program. Returns at
 // once, showing nothing, when the name is "" or no such file exists.
-void viewTextFile(DesignState& s, std::string_view fileName);
+void viewTextFile(ConsoleValues& s, std::string_view fileName);
 
 }  // namespace pd

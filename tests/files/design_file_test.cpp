@@ -81,20 +81,19 @@ TEST(DesignFileChooser, NoNameAsksTheChooserAndAnEmptyChoiceChangesNothing) {
 
     std::vector<std::string> asked;
     std::string answer;
-    setDesignFileChooser([&](const std::string& title, const std::string& directory, const std::string& extension,
-                             const std::string& confirm) {
+    const DesignFileChooser chooser = [&](const std::string& title, const std::string& directory,
+                                          const std::string& extension, const std::string& confirm) {
         asked = {title, directory, extension, confirm};
         return answer;
-    });
-    EXPECT_FALSE(readDesignFile(s, ""));
+    };
+    EXPECT_FALSE(readDesignFile(s, "", chooser));
     expectSameState(s, before);
     EXPECT_EQ(asked, (std::vector<std::string>{"Select load file", "A:\\", "VHD", "N"}));
 
     answer = drive.dos("PICKED.VHD");
-    EXPECT_TRUE(readDesignFile(s, ""));
+    EXPECT_TRUE(readDesignFile(s, "", chooser));
     EXPECT_EQ(s.designName, fixedText("PICKED", designNameWidth));
     EXPECT_EQ(s.designFileName, answer);
-    setDesignFileChooser({});
 }
 
 // Reads `text` as T:\TEST.VHD into the user's state and returns the state as

@@ -57,7 +57,7 @@ std::string trimmed(std::string t) {
 
 struct NotesEditorTest : ::testing::Test {
     WatchingConsole sc;
-    DesignState s;
+    ConsoleValues s;
     test::TempDir dir;
     void SetUp() override { setDrive('N', dir.str()); }
     void TearDown() override { setDrive('N', std::nullopt); }

@@ -9,6 +9,7 @@
 #include "profile/profile_writer.h"
 #include "profile/quickhelp.h"
 #include "profile_fixture.h"
+#include "screens/heading.h"
 #include "console/scripted_console.h"
 #include "temp_drive.h"
 
@@ -91,7 +92,7 @@ TEST_F(ProfileWriterTest, DescriptionNamesKindAndValidity) {
 
 TEST_F(ProfileWriterTest, SaveWritesTheProfileFileIndexEntryAndDescription) {
     drive.write("TANK.VHN", "A note\r\n");
-    EXPECT_EQ(writeProfile(s, "P:\\TANK.VHD", 0, silent), "P:\\TANK.VHP");
+    EXPECT_EQ(writeProfile(s, "P:\\TANK.VHD", 0, silent, [&] { drawHeading(s); }), "P:\\TANK.VHP");
     const Lines lines = linesOf(drive.read("TANK.VHP"));
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines.front().substr(0, 16), "GROUND VEHICLE I");

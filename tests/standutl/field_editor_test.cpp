@@ -12,7 +12,7 @@ namespace {
 
 struct FieldEditorTest : ::testing::Test {
     ScriptedConsole sc;
-    DesignState s;
+    ConsoleValues s;
 
     void expectCell(int row, int column, unsigned char ch, int fg, int bg) {
         const Cell& cell = sc.cell(row, column);

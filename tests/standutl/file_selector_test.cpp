@@ -43,7 +43,6 @@ struct FileSelectorTest : ::testing::Test {
         fs::create_directory(c / "DESIGNS");
     }
     void TearDown() override {
-        setDesignFileChooser({});
         configureDrives();
     }
 
@@ -555,11 +554,10 @@ TEST_F(FileSelectorTest, AKeyStopsTheListingOfAPage) {
 }
 
 TEST_F(FileSelectorTest, DesignFileReaderChoosesThroughTheSelector) {
-    installFileSelector(s);
     keys({key::enter});
     keys(openOptions);
     keys({key::enter});
-    EXPECT_FALSE(readDesignFile(s, ""));
+    EXPECT_FALSE(readDesignFile(s, "", fileSelectorChooser(s)));
     EXPECT_TRUE(sc.script.empty());
     EXPECT_EQ(sc.rowText(1).substr(31, 16), "Select load file");
     EXPECT_EQ(s.standardDirectory, "A:\\");

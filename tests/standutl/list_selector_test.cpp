@@ -19,7 +19,7 @@ const std::string pageOfThree = " 1/ 2/ 3/ENTER NEW FILENAME/OPTIONS/PAGE ON";
 
 struct ListSelectorTest : ::testing::Test {
     ScriptedConsole sc;
-    DesignState s;
+    ConsoleValues s;
 
     void choose(const std::string& options, float preselect, float row = 4, float column = 2) {
         s.optionNumber = preselect;

@@ -19,7 +19,7 @@ const std::string confirmation = "No! Don't!/Yes, do it";
 
 struct OptionChooserTest : ::testing::Test {
     ScriptedConsole sc;
-    DesignState s;
+    ConsoleValues s;
 
     // Runs the chooser; the script must be used up by it.
     void choose(const std::string& options, float preselect) {

@@ -31,7 +31,7 @@ struct RecordingConsole : ScriptedConsole {
 // Drive D: is a temporary directory; the printer writes into it as well.
 struct TextViewerTest : ::testing::Test {
     test::TempDir d;
-    DesignState s;
+    ConsoleValues s;
     void SetUp() override {
         configureDrives();
         setDrive('D', d.str());

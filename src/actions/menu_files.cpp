@@ -1,0 +1,23 @@
+// The companion files of the design that the menu and its actions share.
+#include "actions/menu_files.h"
+
+#include <string_view>
+
+namespace pd {
+
+namespace {
+
+std::string companionName(const std::string& designFileName, std::string_view extension) {
+    if (designFileName.empty()) return "";
+    std::string name = designFileName.substr(0, designFileName.size() >= 3 ? designFileName.size() - 3 : 0);
+    return name + std::string(extension);
+}
+
+}  // namespace
+
+void deriveMenuFiles(const DesignState& s, MenuFiles& files) {
+    files.notesFileName = companionName(s.designFileName, "VHN");
+    files.profileFileName = companionName(s.designFileName, "VHP");
+}
+
+}  // namespace pd
