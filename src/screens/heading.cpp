@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calc/limits.h"
 #include "design/numeric.h"
 #include "format/numbers.h"
 #include "console/console.h"
@@ -100,13 +101,15 @@ void drawHeading(DesignState& s) {
     locate(3, 1);
     setColour(7);
     printText("USED", Ending::None);
-    excessColour(s, s.totalKL > s.hullCapacity);
+    // The same list of broken limits explains an invalid design elsewhere.
+    const std::vector<BrokenLimit> broken = brokenLimits(s);
+    excessColour(s, breaks(broken, LimitKind::Volume));
     tabTo(10);
     printVolume(s.totalKL);
-    excessColour(s, s.totalTons > s.liftTons && s.liftTons > 0);
+    excessColour(s, breaks(broken, LimitKind::Mass));
     tabTo(30);
     printFigure(s.totalTons);
-    excessColour(s, s.totalMW > s.powerOutput);
+    excessColour(s, breaks(broken, LimitKind::Power));
     tabTo(50);
     printFigure(s.totalMW);
     if (s.totalCost >= 0) {
