@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "actions/command_design.h"
+#include "actions/limit_texts.h"
 #include "files/design_file.h"
 #include "actions/save_design.h"
 #include "platform/dosfs.h"
@@ -197,7 +198,7 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
         for (std::size_t k = 0; k < files.size(); ++k) {
             out << (k + 1) << " of " << files.size() << " " << files[k] << " " << std::flush;
             try {
-                out << (resaveDesign(s, files[k], feederFlag, silent) ? "ok" : "not ok") << "\n";
+                out << (resaveDesign(s, files[k], feederFlag, silent) ? "ok" : "not ok" + brokenLimitsNote(s)) << "\n";
             } catch (const std::exception& e) {
                 out << "failed\n";
                 err << "postdesign: " << e.what() << "\n";

@@ -12,6 +12,11 @@ std::string usageText() {
            "                                 print the profile of DESIGN\n"
            "  postdesign resave [--state FILE] [--feeder ROOT] DIR...\n"
            "                                 load, recalculate and save every design of each DIR\n"
+           "  postdesign check [--state FILE] [--json] DESIGN...\n"
+           "                                 recalculate each DESIGN and tell which limits it breaks\n"
+           "                                 and what uses the most; exit status 0 when every design\n"
+           "                                 is within its limits, 1 when any is not, 2 for a wrong\n"
+           "                                 command line or a file that could not be read\n"
            "  postdesign --help | --version\n";
 }
 
@@ -29,8 +34,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (args.size() > 1) throw UsageError{"--version takes no arguments"};
         return cl;
     }
-    if (first == "calc" || first == "profile" || first == "resave") {
+    if (first == "calc" || first == "profile" || first == "resave" || first == "check") {
         cl.kind = first == "calc" ? CommandKind::Calc : first == "profile" ? CommandKind::Profile : CommandKind::Resave;
+        if (first == "check") cl.kind = CommandKind::Check;
         bool optionsEnded = false;
         for (std::size_t i = 1; i < args.size(); ++i) {
             const std::string& a = args[i];
@@ -41,13 +47,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 auto& target = a == "--state" ? cl.stateFile : cl.feederRoot;
                 if (target) throw UsageError{a + " given twice"};
                 target = args[++i];
+            } else if (!optionsEnded && a == "--json" && cl.kind == CommandKind::Check) {
+                cl.json = true;
             } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
                 throw UsageError{"unknown option " + a};
             } else {
                 cl.operands.push_back(a);
             }
         }
-        if (cl.kind == CommandKind::Resave) {
+        if (cl.kind == CommandKind::Check) {
+            if (cl.operands.empty()) throw UsageError{"check needs at least one design file"};
+        } else if (cl.kind == CommandKind::Resave) {
             if (cl.operands.empty()) throw UsageError{"resave needs at least one directory"};
         } else if (cl.operands.size() != 1) {
             throw UsageError{first + " needs exactly one design file"};

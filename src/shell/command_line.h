@@ -7,7 +7,7 @@
 
 namespace pd {
 
-enum class CommandKind { Interactive, Calc, Profile, Resave, Help, Version };
+enum class CommandKind { Interactive, Calc, Profile, Resave, Help, Version, Check };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Interactive;
@@ -15,6 +15,7 @@ struct CommandLine {
     std::optional<std::string> stateFile;     // --state FILE
     std::optional<std::string> feederRoot;    // --feeder ROOT
     std::vector<std::string> operands;        // DESIGN, or the DIRs
+    bool json = false;                        // check --json
 };
 
 struct UsageError {

@@ -6,6 +6,7 @@
 
 #include "actions/batch_run.h"
 #include "actions/calc_command.h"
+#include "actions/check_command.h"
 #include "actions/command_design.h"
 #include "platform/dosfs.h"
 #include "actions/profile_command.h"
@@ -134,6 +135,7 @@ int postdesignMain(const std::vector<std::string>& args) {
         case CommandKind::Calc: return calcCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
         case CommandKind::Profile: return profileCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
         case CommandKind::Resave: return resaveCommand(cl);
+        case CommandKind::Check: return checkCommand(cl.stateFile, cl.json, cl.operands, std::cout, std::cerr);
         case CommandKind::Interactive: return runInteractive(cl);
     }
     return 2;

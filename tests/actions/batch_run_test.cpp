@@ -147,8 +147,20 @@ TEST_F(BatchTest, CommandLineResave) {
     std::ostringstream out, err;
     int status = resaveDirectories(s, {(drive.path / "d").string()}, "", out, err);
     EXPECT_EQ(status, 0) << err.str();
-    EXPECT_EQ(out.str(),
-              "1 of 3 T:\\d\\KESTREL.VHD ok\n2 of 3 T:\\d\\OSPREY.VHD not ok\n3 of 3 T:\\d\\RANGER.VHD ok\n");
+    // Scripts read the count, the file and "ok" or "not ok"; the broken
+    // limits follow "not ok" on the same line.
+    EXPECT_EQ(out.str(), "1 of 3 T:\\d\\KESTREL.VHD ok\n2 of 3 T:\\d\\OSPREY.VHD not ok: TONS 11.0 > 10.2 (+0.8)\n"
+                         "3 of 3 T:\\d\\RANGER.VHD ok\n");
+    std::istringstream lines(out.str());
+    for (const char* prefix : {"1 of 3 T:\\d\\KESTREL.VHD ok", "2 of 3 T:\\d\\OSPREY.VHD not ok",
+                               "3 of 3 T:\\d\\RANGER.VHD ok"}) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line.substr(0, std::string(prefix).size()), prefix);
+        // Nothing but the note after the verdict: no word that changes it.
+        std::string rest = line.substr(std::string(prefix).size());
+        EXPECT_TRUE(rest.empty() || rest.rfind(": ", 0) == 0) << line;
+    }
     EXPECT_EQ(printed(), "");
 
     std::ostringstream out2, err2;

@@ -1,0 +1,42 @@
+#include "actions/check_command.h"
+
+#include "actions/command_design.h"
+#include "actions/limit_texts.h"
+#include "calc/limits.h"
+#include "console/scripted_console.h"
+
+namespace pd {
+
+int checkCommand(const std::optional<std::string>& stateFile, bool json, const std::vector<std::string>& designs,
+                 std::ostream& out, std::ostream& err) {
+    std::optional<DesignState> start = commandState(stateFile, err);
+    if (!start) return checkTrouble;
+    // No terminal: the loader's lines and the heading go to a console model
+    // that nobody sees; the heading still applies its limit checks.
+    ScriptedConsole silentScreen;
+    bool anyOver = false;
+    bool trouble = false;
+    bool first = true;
+    if (json) out << "[";
+    for (const std::string& design : designs) {
+        DesignState state = *start;
+        if (!loadCommandDesign(state, design, err)) {
+            trouble = true;
+            continue;
+        }
+        const std::vector<BrokenLimit> broken = brokenLimits(state);
+        if (!broken.empty()) anyOver = true;
+        if (json) {
+            out << (first ? "\n  " : ",\n  ") << limitReportJson(design, state, broken);
+        } else {
+            for (const std::string& line : limitReportLines(design, state, broken)) out << line << "\n";
+        }
+        first = false;
+        out.flush();
+    }
+    if (json) out << (first ? "]\n" : "\n]\n");
+    out.flush();
+    return trouble ? checkTrouble : anyOver ? checkSomeOverLimits : checkAllWithinLimits;
+}
+
+}  // namespace pd
