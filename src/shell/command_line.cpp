@@ -12,8 +12,32 @@ std::string usageText() {
            "                                 print the profile of DESIGN\n"
            "  postdesign resave [--state FILE] [--feeder ROOT] DIR...\n"
            "                                 load, recalculate and save every design of each DIR\n"
+           "  postdesign library ROOT OUTDIR\n"
+           "                                 make the quick-help files of ROOT into an HTML site in OUTDIR\n"
            "  postdesign --help | --version\n";
 }
+
+namespace {
+
+// postdesign library ROOT OUTDIR ("--" may end the options, of which there are none).
+CommandLine parseLibraryCommand(const std::vector<std::string>& args) {
+    CommandLine cl;
+    cl.kind = CommandKind::Library;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!optionsEnded && a == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && a.size() > 1 && a[0] == '-')
+            throw UsageError{"unknown option " + a};
+        else
+            cl.operands.push_back(a);
+    }
+    if (cl.operands.size() != 2) throw UsageError{"library needs a quick-help root and an output directory"};
+    return cl;
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
@@ -54,6 +78,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
         return cl;
     }
+    if (first == "library") return parseLibraryCommand(args);
     if (first.size() > 1 && first[0] == '-') throw UsageError{"unknown option " + first};
     if (args.size() > 1) throw UsageError{"too many arguments"};
     cl.handoverFile = first;

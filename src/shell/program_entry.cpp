@@ -7,6 +7,7 @@
 #include "actions/batch_run.h"
 #include "actions/calc_command.h"
 #include "actions/command_design.h"
+#include "actions/library_command.h"
 #include "platform/dosfs.h"
 #include "actions/profile_command.h"
 #include "terminal/programs.h"
@@ -135,6 +136,7 @@ int postdesignMain(const std::vector<std::string>& args) {
         case CommandKind::Profile: return profileCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
         case CommandKind::Resave: return resaveCommand(cl);
         case CommandKind::Interactive: return runInteractive(cl);
+        case CommandKind::Library: return libraryCommand(cl.operands[0], cl.operands[1], std::cout, std::cerr);
     }
     return 2;
 }
