@@ -1,6 +1,7 @@
 #include "actions/library_html.h"
 
 #include <cstdint>
+#include <cmath>
 #include <cstdio>
 
 #include "format/numbers.h"
@@ -82,6 +83,7 @@ std::string htmlEscaped(std::string_view utf8) {
 
 std::string figureText(std::optional<double> value, int decimals) {
     if (!value) return "";
+    if (decimals < 0 && std::fabs(*value) < 1e30) return trimmedNumberText(static_cast<float>(*value));
     std::string mask = "#,###,###,###";
     if (decimals > 0) mask += "." + std::string(static_cast<std::size_t>(decimals), '#');
     std::string text = formatWithMask(mask, *value);

@@ -17,7 +17,8 @@ std::string utf8Text(std::string_view cp437);
 // Plain UTF-8 or ASCII text (the library's own) escaped the same way.
 std::string htmlEscaped(std::string_view utf8);
 
-// A figure with up to `decimals` decimals, thousands grouped ("1,234.5"); "" when empty.
+// A figure with `decimals` decimals, thousands grouped ("1,234.50"); with
+// decimals -1 as the profile prints a bare figure (".5184"); "" when empty.
 std::string figureText(std::optional<double> value, int decimals);
 
 // The page file of a context: "index.html" for the main index, fixed names

@@ -34,7 +34,7 @@ std::string text(double x, double y, const std::string& content, const std::stri
 
 // One bar: the available figure as a grey track, the used figure over it.
 std::string bar(int row, const std::string& label, std::optional<double> used, std::optional<double> available,
-                const std::string& unit, int decimals, const std::string& noLimit) {
+                const std::string& unit, int decimals, int availableDecimals, const std::string& noLimit) {
     const double y = 10 + row * barPitch;
     std::string svg = text(0, y + 13, htmlEscaped(label));
     const double u = used ? std::max(*used, 0.0) : 0;
@@ -49,12 +49,12 @@ std::string bar(int row, const std::string& label, std::optional<double> used, s
                     over ? "fill=\"#c92a2a\" class=\"used over\"" : "fill=\"#2b8a3e\" class=\"used\"");
     std::string caption;
     if (used && available)
-        caption = figureText(used, decimals) + " of " + figureText(available, decimals) + " " + unit +
+        caption = figureText(used, decimals) + " of " + figureText(available, availableDecimals) + " " + unit +
                   (over ? " (over the limit)" : "");
     else if (used)
         caption = figureText(used, decimals) + " " + unit + " (" + noLimit + ")";
     else if (available)
-        caption = figureText(available, decimals) + " " + unit + " available (" + noLimit + ")";
+        caption = figureText(available, availableDecimals) + " " + unit + " available (" + noLimit + ")";
     else
         caption = "not shown in the profile";
     svg += text(barLeft + barWidth + 10, y + 13, htmlEscaped(caption), over ? " fill=\"#c92a2a\"" : "");
@@ -77,10 +77,10 @@ std::string figureBars(const ProfileFigures& f) {
         "<svg class=\"bars\" role=\"img\" aria-label=\"Used against available volume, mass and power\" "
         "xmlns=\"http://www.w3.org/2000/svg\" width=\"820\" height=\"100\" viewBox=\"0 0 820 100\" "
         "font-family=\"sans-serif\" font-size=\"13\">";
-    svg += bar(0, "Volume", f.usedKL, f.hullCapacity, "kl", 2, "no hull capacity");
+    svg += bar(0, "Volume", f.usedKL, f.hullCapacity, "kl", 2, 2, "no hull capacity");
     const std::string noLift = f.craftKind == 1 ? "no lift limit for a ground vehicle" : "no lift figure";
-    svg += bar(1, "Mass", f.loadedTons, f.liftTons && *f.liftTons > 0 ? f.liftTons : std::nullopt, "tons", 2, noLift);
-    svg += bar(2, "Power", std::nullopt, f.powerOutput, "MW", 2, "the profile does not show the power used");
+    svg += bar(1, "Mass", f.loadedTons, f.liftTons && *f.liftTons > 0 ? f.liftTons : std::nullopt, "tons", 2, -1, noLift);
+    svg += bar(2, "Power", std::nullopt, f.powerOutput, "MW", 2, -1, "the profile does not show the power used");
     svg += "</svg>";
     return svg;
 }
