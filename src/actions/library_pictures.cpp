@@ -86,7 +86,7 @@ std::string figureBars(const ProfileFigures& f) {
 }
 
 std::string speedCostPicture(const std::vector<PictureDot>& dots) {
-    constexpr double width = 720, height = 380, left = 70, right = 20, top = 20, bottom = 50;
+    constexpr double width = 720, height = 380, left = 70, right = 40, top = 20, bottom = 50;
     constexpr double plotW = width - left - right, plotH = height - top - bottom;
     std::string svg = "<svg class=\"scatter\" role=\"img\" aria-label=\"Speed against cost, one dot per design\" "
                       "xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"380\" viewBox=\"0 0 720 380\" "
