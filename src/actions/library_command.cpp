@@ -47,7 +47,8 @@ void printWarning(std::ostream& err, const std::string& rootHost, const HelpWarn
 int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!std::filesystem::is_directory(rootHost, ec)) {
-        err << "postdesign: cannot read " << rootHost << ": not a directory\n";
+        err << "postdesign: cannot read " << rootHost << ": "
+            << (std::filesystem::exists(rootHost, ec) ? "not a directory" : "no such directory") << "\n";
         return 1;
     }
     std::optional<std::string> root = commandDosPath(rootHost, err);
