@@ -110,6 +110,7 @@ struct Builder {
     // Every link's target gets a page; one that no file declares gets a page that says so.
     void resolveLinks() {
         std::vector<std::pair<std::string, HelpPlace>> missing;
+        std::set<std::string> missingNames;
         for (const HelpContext& c : root.contexts) {
             int slot = -1;
             for (int i = 0; i < 3; ++i)
@@ -123,7 +124,7 @@ struct Builder {
                 site.warnings.push_back({at, "the link \"" + withoutTrailingBlanks(line.link->text) +
                                                  "\" leads to the context \"" + withoutTrailingBlanks(target) +
                                                  "\", which no file declares"});
-                if (!std::count_if(missing.begin(), missing.end(), [&](auto& m) { return m.first == target; })) {
+                if (missingNames.insert(target).second) {
                     missing.emplace_back(target, at);
                     fileOf[target] = claim(hashedFileName("missing-", target), target);
                 }
