@@ -1,7 +1,7 @@
 # postdesign: make run starts the program on the sample data, make test runs every test.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake make g++ clang libgtest-dev libncurses-dev nlohmann-json3-dev tmux pkg-config
+PACKAGES := cmake make g++ clang libgtest-dev libncurses-dev nlohmann-json3-dev tmux pkg-config chromium python3
 BENCH_PACKAGES := libbenchmark-dev
 
 .PHONY: run test build asan bench deps clean

@@ -15,11 +15,8 @@ namespace {
 
 constexpr std::size_t rootFieldWidth = 31;
 
-const std::string allKindsLink = linkLine("Vehicle/Aircraft/Helicopter Index", "h.mcontents");
-const std::string mainIndexLink = linkLine("Main Index", "h.contents");
-
-// Kind index contexts of craft kinds 1, 2 and 3.
-constexpr std::string_view kindIndexContexts[] = {"h.vcontents", "h.acontents", "h.hcontents"};
+const std::string allKindsLink = linkLine("Vehicle/Aircraft/Helicopter Index", allKindsContext);
+const std::string mainIndexLink = linkLine("Main Index", mainIndexContext);
 
 // 0, 1 or 2 for craft kind 1, 2 or 3; -1 for another kind.
 int kindSlot(const DesignState& s) {
@@ -72,17 +69,17 @@ void startFeederRun(DesignState& s, std::string_view rootAnswer) {
     if (fileExists(categoryPage)) deleteFile(categoryPage);
     deleteOldIndexFiles(root);
     appendLines(categoryPage, {
-                                  ".context h.vmcontents",
+                                  ".context " + std::string(categoryContext),
                                   "",
                                   "                           VEHICLE PROFILE INDEX SYSTEM",
                                   "",
                                   "Category",
                                   "",
-                                  linkLine("Vehicle Index", "h.vcontents"),
+                                  linkLine("Vehicle Index", kindIndexContexts[0]),
                                   "",
-                                  linkLine("Aircraft Index", "h.acontents"),
+                                  linkLine("Aircraft Index", kindIndexContexts[1]),
                                   "",
-                                  linkLine("Helicopter Index", "h.hcontents"),
+                                  linkLine("Helicopter Index", kindIndexContexts[2]),
                                   "",
                                   mainIndexLink,
                               });

@@ -16,6 +16,12 @@ inline constexpr std::string_view categoryPageName = "VEHQCN.TXT";
 inline constexpr std::string_view indexFilePattern = "VEHIND*.TXT";
 // Index files of craft kinds 1, 2 and 3.
 inline constexpr std::string_view indexFileNames[] = {"VEHINDV.TXT", "VEHINDA.TXT", "VEHINDH.TXT"};
+// Fixed contexts: the kind indexes of craft kinds 1, 2 and 3, the category
+// page, the all-kinds index and the main index.
+inline constexpr std::string_view kindIndexContexts[] = {"h.vcontents", "h.acontents", "h.hcontents"};
+inline constexpr std::string_view categoryContext = "h.vmcontents";
+inline constexpr std::string_view allKindsContext = "h.mcontents";
+inline constexpr std::string_view mainIndexContext = "h.contents";
 
 // A link line: "\a\b" text "\b\v" target (literal backslash pairs).
 std::string linkLine(std::string_view text, std::string_view target);

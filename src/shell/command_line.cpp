@@ -17,8 +17,32 @@ std::string usageText() {
            "                                 and what uses the most; exit status 0 when every design\n"
            "                                 is within its limits, 1 when any is not, 2 for a wrong\n"
            "                                 command line or a file that could not be read\n"
+           "  postdesign library ROOT OUTDIR\n"
+           "                                 make the quick-help files of ROOT into an HTML site in OUTDIR\n"
            "  postdesign --help | --version\n";
 }
+
+namespace {
+
+// postdesign library ROOT OUTDIR ("--" may end the options, of which there are none).
+CommandLine parseLibraryCommand(const std::vector<std::string>& args) {
+    CommandLine cl;
+    cl.kind = CommandKind::Library;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!optionsEnded && a == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && a.size() > 1 && a[0] == '-')
+            throw UsageError{"unknown option " + a};
+        else
+            cl.operands.push_back(a);
+    }
+    if (cl.operands.size() != 2) throw UsageError{"library needs a quick-help root and an output directory"};
+    return cl;
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
@@ -64,6 +88,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
         return cl;
     }
+    if (first == "library") return parseLibraryCommand(args);
     if (first.size() > 1 && first[0] == '-') throw UsageError{"unknown option " + first};
     if (args.size() > 1) throw UsageError{"too many arguments"};
     cl.handoverFile = first;

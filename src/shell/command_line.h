@@ -7,14 +7,14 @@
 
 namespace pd {
 
-enum class CommandKind { Interactive, Calc, Profile, Resave, Help, Version, Check };
+enum class CommandKind { Interactive, Calc, Profile, Resave, Help, Version, Check, Library };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Interactive;
     std::optional<std::string> handoverFile;  // postdesign FILE
     std::optional<std::string> stateFile;     // --state FILE
     std::optional<std::string> feederRoot;    // --feeder ROOT
-    std::vector<std::string> operands;        // DESIGN, or the DIRs
+    std::vector<std::string> operands;        // DESIGN, or the DIRs, or ROOT and OUTDIR
     bool json = false;                        // check --json
 };
 

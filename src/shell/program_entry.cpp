@@ -8,6 +8,7 @@
 #include "actions/calc_command.h"
 #include "actions/check_command.h"
 #include "actions/command_design.h"
+#include "actions/library_command.h"
 #include "platform/dosfs.h"
 #include "actions/profile_command.h"
 #include "terminal/programs.h"
@@ -137,6 +138,7 @@ int postdesignMain(const std::vector<std::string>& args) {
         case CommandKind::Resave: return resaveCommand(cl);
         case CommandKind::Check: return checkCommand(cl.stateFile, cl.json, cl.operands, std::cout, std::cerr);
         case CommandKind::Interactive: return runInteractive(cl);
+        case CommandKind::Library: return libraryCommand(cl.operands[0], cl.operands[1], std::cout, std::cerr);
     }
     return 2;
 }

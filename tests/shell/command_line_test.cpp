@@ -34,5 +34,15 @@ TEST(CommandLineTest, RefusedForms) {
     }
 }
 
+TEST(CommandLineTest, LibraryForms) {
+    CommandLine l = parseCommandLine({"library", "QH", "site"});
+    EXPECT_EQ(l.kind, CommandKind::Library);
+    EXPECT_EQ(l.operands, (std::vector<std::string>{"QH", "site"}));
+    EXPECT_EQ(parseCommandLine({"library", "--", "-qh", "site"}).operands, (std::vector<std::string>{"-qh", "site"}));
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"library"}, {"library", "QH"}, {"library", "a", "b", "c"}, {"library", "--state", "s", "a", "b"}})
+        EXPECT_THROW(parseCommandLine(args), UsageError) << args.size();
+}
+
 }  // namespace
 }  // namespace pd

@@ -1,0 +1,109 @@
+#include "actions/library_command.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "actions/command_design.h"
+#include "actions/library_html.h"
+#include "actions/library_site.h"
+#include "format/texts.h"
+#include "platform/dosfs.h"
+#include "profile/quickhelp.h"
+#include "profile/quickhelp_reader.h"
+
+namespace pd {
+
+namespace {
+
+// The root's files in the order their contexts are read: the category page,
+// the kind indexes, then the feeder file.
+std::vector<std::string_view> rootFileNames() {
+    return {categoryPageName, indexFileNames[0], indexFileNames[1], indexFileNames[2], feederFileName};
+}
+
+std::string readWhole(const std::string& dosName) {
+    DosFile file = openFile(dosName, FileMode::Read);
+    std::string bytes;
+    while (!atEnd(file)) {
+        bytes += readLine(file);
+        bytes += '\n';
+    }
+    closeFile(file);
+    return bytes;
+}
+
+std::string joined(const std::string& directory, std::string_view name) {
+    return (std::filesystem::path(directory) / std::string(name)).string();
+}
+
+void printWarning(std::ostream& err, const std::string& rootHost, const HelpWarning& w) {
+    err << "postdesign: " << utf8Text(joined(rootHost, w.place.fileName));
+    if (w.place.line > 0) err << ":" << w.place.line;
+    err << ": " << utf8Text(w.message) << "\n";
+}
+
+}  // namespace
+
+int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(rootHost, ec)) {
+        err << "postdesign: cannot read " << rootHost << ": "
+            << (std::filesystem::exists(rootHost, ec) ? "not a directory" : "no such directory") << "\n";
+        return 1;
+    }
+    std::optional<std::string> root = commandDosPath(rootHost, err);
+    if (!root) return 1;
+    const std::string rootDos = directoryWithBackslash(*root);
+
+    std::vector<QuickHelpSource> sources;
+    std::vector<std::string> missing;
+    try {
+        for (std::string_view name : rootFileNames()) {
+            const std::string dosName = rootDos + std::string(name);
+            if (!fileExists(dosName)) {
+                missing.emplace_back(name);
+                continue;
+            }
+            sources.push_back({std::string(name), readWhole(dosName)});
+        }
+    } catch (const PlatformError& e) {
+        err << "postdesign: " << e.what() << "\n";
+        return 1;
+    }
+    if (sources.empty()) {
+        err << "postdesign: cannot read " << rootHost << ": it holds none of the quick-help files ("
+            << feederFileName << ", " << categoryPageName << ", VEHIND?.TXT)\n";
+        return 1;
+    }
+
+    const QuickHelpRoot help = readQuickHelpFiles(sources);
+    const LibrarySite site = buildLibrarySite(help, missing);
+    for (const std::string& name : missing)
+        err << "postdesign: " << joined(rootHost, name) << ": not found; its page says so\n";
+    for (const HelpWarning& w : help.warnings) printWarning(err, rootHost, w);
+    for (const HelpWarning& w : site.warnings) printWarning(err, rootHost, w);
+
+    std::filesystem::create_directories(outHost, ec);
+    if (ec || !std::filesystem::is_directory(outHost)) {
+        err << "postdesign: cannot write " << outHost << ": " << (ec ? ec.message() : "not a directory") << "\n";
+        return 1;
+    }
+    std::optional<std::string> outDos = commandDosPath(outHost, err);
+    if (!outDos) return 1;
+    const std::string outDir = directoryWithBackslash(*outDos);
+    try {
+        for (const SitePage& p : site.pages) {
+            DosFile file = openFile(outDir + p.fileName, FileMode::Write);
+            writeText(file, p.html, Ending::None);
+            closeFile(file);
+        }
+    } catch (const PlatformError& e) {
+        err << "postdesign: " << e.what() << "\n";
+        return 1;
+    }
+    out << site.pages.size() << " pages written to " << outHost << "; open "
+        << joined(outHost, "index.html") << "\n";
+    return 0;
+}
+
+}  // namespace pd

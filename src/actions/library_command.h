@@ -1,0 +1,19 @@
+// postdesign library ROOT OUTDIR: the quick-help files of ROOT made into a
+// static site of HTML pages in OUTDIR, which opens from disk or from any web
+// server.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace pd {
+
+// Reads the root's feeder file, category page and kind indexes (host paths,
+// names matched without regard to case), writes the pages (each file
+// replaced whole) and one line on `out` with what was written. Each fault of
+// the input is one warning line on `err` naming the file and line. Returns
+// 0 when the site was written (warnings or not), 1 when ROOT cannot be read
+// (or holds none of the files) or OUTDIR cannot be written.
+int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err);
+
+}  // namespace pd

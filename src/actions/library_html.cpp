@@ -1,0 +1,103 @@
+#include "actions/library_html.h"
+
+#include <cstdint>
+#include <cmath>
+#include <cstdio>
+
+#include "format/numbers.h"
+#include "platform/cp437.h"
+#include "profile/quickhelp.h"
+
+namespace pd {
+
+namespace {
+
+constexpr std::size_t slugWidth = 40;
+
+void appendEscaped(std::string& out, char32_t ch) {
+    switch (ch) {
+        case U'&': out += "&amp;"; break;
+        case U'<': out += "&lt;"; break;
+        case U'>': out += "&gt;"; break;
+        case U'"': out += "&quot;"; break;
+        case U'\'': out += "&#39;"; break;
+        default: appendUtf8(out, ch);
+    }
+}
+
+std::uint32_t nameHash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char ch : name) {
+        hash ^= ch;
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::string slugOf(std::string_view name) {
+    std::string slug;
+    for (unsigned char ch : name) {
+        const bool keep = (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z');
+        if (keep)
+            slug += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        else if (!slug.empty() && slug.back() != '-')
+            slug += '-';
+        if (slug.size() >= slugWidth) break;
+    }
+    while (!slug.empty() && slug.back() == '-') slug.pop_back();
+    return slug;
+}
+
+}  // namespace
+
+std::string hashedFileName(std::string_view prefix, std::string_view name) {
+    char hash[9];
+    std::snprintf(hash, sizeof hash, "%08x", static_cast<unsigned>(nameHash(name)));
+    std::string slug = slugOf(name);
+    return std::string(prefix) + (slug.empty() ? "" : slug + "-") + hash + ".html";
+}
+
+std::string htmlText(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size());
+    for (unsigned char byte : cp437) appendEscaped(out, byte == '\t' ? U'\t' : cp437Glyph(byte));
+    return out;
+}
+
+std::string utf8Text(std::string_view cp437) {
+    std::string out;
+    for (unsigned char byte : cp437) appendUtf8(out, byte == '\t' ? U'\t' : cp437Glyph(byte));
+    return out;
+}
+
+std::string htmlEscaped(std::string_view utf8) {
+    std::string out;
+    for (char ch : utf8) {
+        if (ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'')
+            appendEscaped(out, static_cast<char32_t>(ch));
+        else
+            out += ch;
+    }
+    return out;
+}
+
+std::string figureText(std::optional<double> value, int decimals) {
+    if (!value) return "";
+    if (decimals < 0 && std::fabs(*value) < 1e30) return trimmedNumberText(static_cast<float>(*value));
+    std::string mask = "#,###,###,###";
+    if (decimals > 0) mask += "." + std::string(static_cast<std::size_t>(decimals), '#');
+    std::string text = formatWithMask(mask, *value);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+std::string contextFileName(std::string_view contextName) {
+    if (contextName == mainIndexContext || contextName == allKindsContext) return "index.html";
+    if (contextName == categoryContext) return "category.html";
+    constexpr std::string_view kindPages[] = {"vehicles.html", "aircraft.html", "helicopters.html"};
+    for (int slot = 0; slot < 3; ++slot)
+        if (contextName == kindIndexContexts[slot]) return std::string(kindPages[slot]);
+    return hashedFileName("d-", contextName);
+}
+
+}  // namespace pd

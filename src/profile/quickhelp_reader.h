@@ -1,0 +1,75 @@
+// Reads back the quick-help files of a root (the feeder file, the category
+// page and the three kind indexes) into contexts of lines and links. Pure:
+// the files' bytes in, the contexts and the faults found out; nothing is
+// opened or printed here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pd {
+
+// One file of the root: its name (as the index files are named, matched
+// without regard to case) and its bytes (code page 437, CR LF or LF).
+struct QuickHelpSource {
+    std::string fileName;
+    std::string bytes;
+};
+
+// A place in a file: the file's name and a line number from 1.
+struct HelpPlace {
+    std::string fileName;
+    int line = 0;
+};
+
+// A fault of the input, with the place where it was found.
+struct HelpWarning {
+    HelpPlace place;
+    std::string message;
+};
+
+struct HelpLink {
+    std::string text;    // what the link shows
+    std::string target;  // the context it leads to, trailing blanks kept
+};
+
+// A line as the file holds it (without its line end). A line with a link is
+// `before`, then the link; the link's target runs to the end of the line.
+struct HelpLine {
+    int number = 0;
+    std::string text;
+    std::string before;
+    std::optional<HelpLink> link;
+};
+
+struct HelpContext {
+    std::string name;
+    HelpPlace declared;  // the heading line; line 0 for a kind index, which its file implies
+    std::vector<HelpLine> lines;
+    // A context of the feeder file that is not closed by its link back to the
+    // main index: the file was cut inside it.
+    bool cutShort = false;
+    // Earlier declarations of the same name, replaced by this later one.
+    std::vector<HelpPlace> replaced;
+};
+
+struct QuickHelpRoot {
+    std::vector<HelpContext> contexts;  // in the order of the sources and of their headings
+    std::vector<HelpWarning> warnings;
+};
+
+// The link of a line: "\a\b" text "\b\v" target (literal backslash pairs);
+// nullopt without a link; `broken` is set for a "\a\b" without its "\b\v".
+std::optional<HelpLink> lineLink(std::string_view line, std::string* before, bool* broken);
+
+// Reads the files. A ".context " line starts a context of the file; an
+// index file's lines form the context of its kind. Faults become warnings:
+// lines before the first context heading, a context declared again (the
+// later one is kept), a feeder context cut short, an index line without its
+// link, a link without its target. An index line repeated word for word
+// (older roots hold some) is kept once.
+QuickHelpRoot readQuickHelpFiles(const std::vector<QuickHelpSource>& sources);
+
+}  // namespace pd

@@ -1,0 +1,201 @@
+// postdesign library: the site made of a feeder run over the sample designs,
+// hostile names, broken input and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "actions/batch_run.h"
+#include "actions/library_command.h"
+#include "handover/sample_state.h"
+#include "platform/dosfs.h"
+#include "platform/temp_drive.h"
+#include "console/scripted_console.h"
+
+namespace pd {
+namespace {
+
+namespace fs = std::filesystem;
+using test::bytesOf;
+using test::putBytes;
+using test::TempDir;
+
+std::string crlf(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::vector<std::string> hrefsOf(const std::string& html) {
+    std::vector<std::string> hrefs;
+    static const std::regex href("href=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), href); it != std::sregex_iterator(); ++it)
+        hrefs.push_back((*it)[1]);
+    return hrefs;
+}
+
+std::string count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return std::to_string(n);
+}
+
+struct LibraryTest : ::testing::Test {
+    TempDir drive;
+    ScriptedConsole sc;
+    void SetUp() override {
+        setDrive('T', drive.str());
+        fs::create_directories(drive.path / "root");
+    }
+    void TearDown() override { setDrive('T', std::nullopt); }
+
+    int library(const std::string& root, const std::string& out, std::string* errors = nullptr) {
+        std::ostringstream o, e;
+        int status = libraryCommand(root, out, o, e);
+        if (errors) *errors = e.str();
+        return status;
+    }
+    // Every page's links lead to pages of the site (or to a place on the page).
+    void expectEveryLinkResolves(const std::string& site) {
+        std::size_t pages = 0;
+        for (const auto& entry : fs::directory_iterator(site)) {
+            ++pages;
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(std::regex_match(name, std::regex("[a-z0-9-]+\\.html"))) << name;
+            for (const std::string& href : hrefsOf(bytesOf(entry.path().string()))) {
+                if (href == "data:,") continue;
+                EXPECT_TRUE(fs::is_regular_file(fs::path(site) / href)) << name << " links to " << href;
+            }
+        }
+        EXPECT_GT(pages, 5u);
+    }
+};
+
+TEST_F(LibraryTest, SiteFromAFeederRunOverTheSampleDesigns) {
+    fs::create_directories(drive.path / "d");
+    for (const auto& entry : fs::directory_iterator(fs::path(PD_SOURCE_DIR) / "examples"))
+        fs::copy_file(entry.path(), drive.path / "d" / entry.path().filename());
+    DesignState s = sampleState();
+    std::ostringstream out, err;
+    ASSERT_EQ(resaveDirectories(s, {drive / "d"}, "T:\\root", out, err), 0) << err.str();
+    std::string warnings;
+    ASSERT_EQ(library(drive / "root", drive / "site", &warnings), 0);
+    EXPECT_EQ(warnings, "");
+    expectEveryLinkResolves(drive / "site");
+
+    const std::string index = bytesOf(drive / "site/index.html");
+    for (const char* design : {">Kestrel light strike aircraft</a>", ">Osprey utility helicopter</a>",
+                               ">Ranger scout car, &quot;Mk 2&quot;</a>"})
+        EXPECT_EQ(count(index, design), "1") << design;
+    EXPECT_EQ(count(index, "<a class=\"dot\""), "3");
+    // The check mark of the two valid designs (U+221A), "No" for the helicopter over its lift.
+    EXPECT_EQ(count(index, ">\u221a</td>"), "2");
+    EXPECT_EQ(count(index, ">No</td>"), "1");
+    EXPECT_EQ(index.find("<script src"), std::string::npos);
+
+    // The design page: the profile as the feeder holds it, its links, the bars.
+    std::string kestrel;
+    for (const auto& entry : fs::directory_iterator(drive.path / "site"))
+        if (entry.path().filename().string().starts_with("d-kestrel-")) kestrel = bytesOf(entry.path().string());
+    ASSERT_FALSE(kestrel.empty());
+    EXPECT_NE(kestrel.find("<title>Kestrel light strike aircraft \u00b7 Design library</title>"), std::string::npos);
+    EXPECT_NE(kestrel.find(">AIRCRAFT ID:    Kestrel light strike aircraft   TL C  KCr  559.7\n"),
+              std::string::npos);
+    EXPECT_NE(kestrel.find("<a href=\"aircraft.html\">Aircraft Index </a>"), std::string::npos);
+    EXPECT_NE(kestrel.find("16.51 of 54.00 kl"), std::string::npos);
+    EXPECT_NE(kestrel.find("7.91 of 12.96 tons"), std::string::npos);
+    EXPECT_NE(kestrel.find(">.5184 MW available"), std::string::npos);
+    std::string osprey;
+    for (const auto& entry : fs::directory_iterator(drive.path / "site"))
+        if (entry.path().filename().string().starts_with("d-osprey-")) osprey = bytesOf(entry.path().string());
+    EXPECT_NE(osprey.find("10.99 of 10.176 tons (over the limit)"), std::string::npos);
+    EXPECT_NE(osprey.find("class=\"used over\""), std::string::npos);
+
+    // A second run: the feeder file holds every context twice. Only the
+    // contexts declared again are reported, one line each, with file and line.
+    ASSERT_EQ(resaveDirectories(s, {drive / "d"}, "T:\\root", out, err), 0) << err.str();
+    ASSERT_EQ(library(drive / "root", drive / "site", &warnings), 0);
+    EXPECT_EQ(count(warnings, "\n"), "3") << warnings;
+    EXPECT_EQ(count(warnings, "VEHQH.TXT:"), "3") << warnings;
+    EXPECT_NE(warnings.find("is declared again"), std::string::npos) << warnings;
+    expectEveryLinkResolves(drive / "site");
+    EXPECT_EQ(count(bytesOf(drive / "site/index.html"), "<a class=\"dot\""), "3");
+    EXPECT_EQ(count(bytesOf(drive / "site/index.html"), "<tr><td"), "3");
+}
+
+TEST_F(LibraryTest, HostileNamesAreEscapedAndGetSafeDistinctFileNames) {
+    // "<", "&", a quote, CP437 letters (0x82 e acute, 0x9C pound) and a control byte.
+    const std::string hostile = std::string("<b>Tank & \"Co\" \x82\x9C\x1B[2J") + "            ";
+    const std::string slash = "../../etc/passwd/ 1           ";
+    const std::string slash2 = "../../etc/passwd/.1           ";  // the same letters and digits
+    putBytes(drive / "root/VEHQH.TXT",
+             crlf({".context " + hostile, "VEHICLE ID:     " + hostile + "  TL A  Cr100.0",
+                   "\\a\\bVehicle Index \\b\\vh.vcontents", "\\a\\bMain Index\\b\\vh.contents", ".context " + slash,
+                   "\\a\\bMain Index\\b\\vh.contents", ".context " + slash2, "\\a\\bMain Index\\b\\vh.contents"}));
+    putBytes(drive / "root/VEHINDV.TXT", crlf({"\\a\\b" + hostile + "\\b\\v" + hostile}));
+    std::string warnings;
+    ASSERT_EQ(library(drive / "root", drive / "site", &warnings), 0);
+    expectEveryLinkResolves(drive / "site");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(drive.path / "site")) {
+        names.insert(entry.path().filename().string());
+        const std::string html = bytesOf(entry.path().string());
+        EXPECT_EQ(html.find("<b>"), std::string::npos) << entry.path();
+        EXPECT_EQ(html.find("\x1B"), std::string::npos) << entry.path();
+        if (html.find("ID:") != std::string::npos) {
+            EXPECT_NE(html.find("&lt;b&gt;Tank &amp; &quot;Co&quot; \u00e9\u00a3\u2190[2J"), std::string::npos);
+            EXPECT_NE(html.find("<title>&lt;b&gt;Tank &amp; &quot;Co&quot;"), std::string::npos);
+        }
+    }
+    std::size_t passwd = 0;
+    for (const std::string& n : names) passwd += n.starts_with("d-etc-passwd-1-") ? 1 : 0;
+    EXPECT_EQ(passwd, 2u);  // two contexts, two files
+    EXPECT_FALSE(fs::exists(drive.path / "etc"));
+    // The warning names the context in UTF-8 glyphs, never the raw control byte.
+    EXPECT_EQ(warnings.find("\x1B"), std::string::npos);
+}
+
+TEST_F(LibraryTest, BrokenInputGivesPagesThatSaySoAndWarnings) {
+    putBytes(drive / "root/VEHINDA.TXT",
+             crlf({"\\a\\bGhost\\b\\vGhost", "Not a link", "\\a\\bMain Index\\b\\vh.contents"}));
+    putBytes(drive / "root/VEHQH.TXT", ".context Cut\r\nAIRCRAFT ID:    Cut  TL 3  Cr5.0\r\nHULL:   1/2, Disp");
+    std::string warnings;
+    ASSERT_EQ(library(drive / "root", drive / "site", &warnings), 0);
+    expectEveryLinkResolves(drive / "site");
+    for (const char* expected : {"VEHINDA.TXT:1: the link \"Ghost\" leads to the context \"Ghost\", which no file declares",
+                                 "VEHINDA.TXT:2: an index line without its link",
+                                 "VEHQH.TXT:1: the context \"Cut\" ends without its closing links",
+                                 "VEHQCN.TXT: not found", "VEHINDV.TXT: not found"})
+        EXPECT_NE(warnings.find(expected), std::string::npos) << expected << "\n" << warnings;
+    const std::string index = bytesOf(drive / "site/index.html");
+    EXPECT_NE(index.find(">Ghost</a> (no profile)"), std::string::npos);
+    EXPECT_NE(index.find(">Cut</a>"), std::string::npos);
+    EXPECT_NE(bytesOf(drive / "site/category.html").find("holds no VEHQCN.TXT"), std::string::npos);
+}
+
+TEST_F(LibraryTest, ExitStatusOneWhenTheRootCannotBeReadOrTheOutputWritten) {
+    std::string errors;
+    EXPECT_EQ(library(drive / "nothere", drive / "site", &errors), 1);
+    EXPECT_NE(errors.find("cannot read"), std::string::npos) << errors;
+    fs::create_directories(drive.path / "empty");
+    EXPECT_EQ(library(drive / "empty", drive / "site", &errors), 1);
+    EXPECT_NE(errors.find("holds none of the quick-help files"), std::string::npos) << errors;
+
+    putBytes(drive / "root/VEHQCN.TXT", crlf({".context h.vmcontents", "Category"}));
+    // A file where the output directory should be, then a directory below a file.
+    putBytes(drive / "file", "x");
+    EXPECT_EQ(library(drive / "root", drive / "file", &errors), 1);
+    EXPECT_NE(errors.find("cannot write"), std::string::npos) << errors;
+    EXPECT_EQ(library(drive / "root", drive / "file/site", &errors), 1);
+    // A page that cannot be replaced: a directory in its place.
+    fs::create_directories(drive.path / "site/index.html");
+    EXPECT_EQ(library(drive / "root", drive / "site", &errors), 1);
+    EXPECT_NE(errors.find("index.html"), std::string::npos) << errors;
+    fs::remove(drive.path / "site/index.html");
+    EXPECT_EQ(library(drive / "root", drive / "site", &errors), 0) << errors;
+}
+
+}  // namespace
+}  // namespace pd
