@@ -41,14 +41,7 @@ int startMainProgram(const std::string& handoverPath) {
 
 // Nothing was handed over: the empty state goes to the main program.
 int handEmptyStateOver(const std::string& handoverPath) {
-    try {
-        std::filesystem::path parent = std::filesystem::path(handoverPath).parent_path();
-        if (!parent.empty()) std::filesystem::create_directories(parent);
-        writeHandoverFile(handoverPath, createEmptyState());
-    } catch (const std::exception& e) {
-        std::cerr << "postdesign: " << e.what() << "\n";
-        return 1;
-    }
+    if (!writeNewHandoverFile("postdesign", handoverPath, createEmptyState())) return 1;
     return startMainProgram(handoverPath);
 }
 
@@ -60,11 +53,11 @@ int runInteractive(const CommandLine& cl) {
         state = readHandoverFile(handoverPath);
     } catch (const HandoverError& e) {
         std::cerr << "postdesign: " << e.what() << "\n";
-        return 2;
+        return 1;
     }
     if (state.suiteVersion == 0) return handEmptyStateOver(handoverPath);
-    if (!stdinIsTerminal()) {
-        std::cerr << notATerminalMessage("postdesign") << "\n";
+    if (std::optional<std::string> problem = terminalProblem()) {
+        std::cerr << terminalProblemMessage("postdesign", *problem) << "\n";
         return 2;
     }
     try {
@@ -117,6 +110,18 @@ std::string defaultHandoverPath() {
         base = fs::temp_directory_path();
     }
     return (base / "postdesign" / "handover.json").string();
+}
+
+bool writeNewHandoverFile(const std::string& program, const std::string& path, const DesignState& state) {
+    try {
+        std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
+        writeHandoverFile(path, state);
+    } catch (const std::exception& e) {
+        std::cerr << program << ": " << e.what() << "\n";
+        return false;
+    }
+    return true;
 }
 
 int postdesignMain(const std::vector<std::string>& args) {

@@ -18,6 +18,7 @@ using test::runChild;
 struct ProgramEntryTest : ::testing::Test {
     fs::path dir;
     std::string postdesign = std::string(PD_BINARY_DIR) + "/postdesign";
+    std::string korvante = std::string(PD_BINARY_DIR) + "/korvante";
     void SetUp() override {
         dir = fs::temp_directory_path() / ("pd-entry-" + std::to_string(getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -49,27 +50,39 @@ TEST_F(ProgramEntryTest, RefusedHandoverFilesNameFileAndKey) {
         {"wrongtype.json", R"({"suiteVersion": 3, "designName": 12})", "designName"},
         {"wrongrecord.json", R"({"suiteVersion": 3, "designTable": [{"kl": "many"}]})", "kl"},
     };
-    for (const Case& c : cases) {
-        fs::path p = dir / c.name;
-        if (!c.text.empty()) write(c.name, c.text);
-        auto r = runChild(postdesign, {p.string()});
-        EXPECT_EQ(r.status, 2) << c.name;
-        EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << c.name << ": " << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_EQ(r.out, "");
-        if (!c.text.empty()) {
-            EXPECT_EQ(readWhole(p), c.text) << "the refused file must stay as it was";
-        } else {
-            EXPECT_FALSE(fs::exists(p));
+    // A file that cannot be read is status 1 in both programs, as for every command.
+    for (const std::string& program : {postdesign, korvante}) {
+        for (const Case& c : cases) {
+            fs::path p = dir / c.name;
+            if (!c.text.empty()) write(c.name, c.text);
+            auto r = runChild(program, {p.string()});
+            EXPECT_EQ(r.status, 1) << program << " " << c.name;
+            EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << c.name << ": " << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(r.out, "");
+            if (!c.text.empty()) {
+                EXPECT_EQ(readWhole(p), c.text) << "the refused file must stay as it was";
+            } else {
+                EXPECT_FALSE(fs::exists(p));
+            }
         }
     }
 }
 
-TEST_F(ProgramEntryTest, MenuNeedsATerminal) {
+TEST_F(ProgramEntryTest, ScreensNeedATerminal) {
     fs::path p = write("state.json", R"({"suiteVersion": 3})");
-    auto r = runChild(postdesign, {p.string()});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("terminal"), std::string::npos) << r.err;
+    for (const std::string& program : {postdesign, korvante}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{p.string()}, {}}) {
+            fs::remove_all(dir / "st");
+            auto r = runChild(program, args, {"XDG_STATE_HOME=" + (dir / "st").string()});
+            EXPECT_EQ(r.status, 2) << program;
+            EXPECT_NE(r.err.find("standard input is not a terminal"), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            if (program == korvante) {
+                EXPECT_FALSE(fs::exists(dir / "st")) << "nothing written before the check";
+            }
+        }
+    }
     EXPECT_EQ(readWhole(p), R"({"suiteVersion": 3})");
 }
 
@@ -101,6 +114,19 @@ TEST_F(ProgramEntryTest, HelpVersionAndWrongCommandLines) {
         auto r = runChild(postdesign, args);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_NE(r.err.find("Usage"), std::string::npos);
+    }
+
+    auto korvanteHelp = runChild(korvante, {"--help"});
+    EXPECT_EQ(korvanteHelp.status, 0) << korvanteHelp.err;
+    EXPECT_NE(korvanteHelp.out.find("korvante FILE"), std::string::npos) << korvanteHelp.out;
+    EXPECT_EQ(korvanteHelp.err, "");
+    auto korvanteVersion = runChild(korvante, {"--version"});
+    EXPECT_EQ(korvanteVersion.status, 0);
+    EXPECT_EQ(korvanteVersion.out, "korvante " + version.out.substr(std::string("postdesign ").size()));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"a", "b"}, {"--nope"}}) {
+        auto r = runChild(korvante, args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
     }
 }
 
