@@ -88,6 +88,20 @@ std::string shownPart(const Viewer& v, const std::string& text) {
     return from < text.size() ? text.substr(from, screenColumns) : std::string();
 }
 
+// The status text goes to column 60, on the next row when the key line has
+// passed it. One longer than the 21 columns from there starts further left,
+// so that it ends in column 80 (never before the text already on its row):
+// running on into row 25 would scroll the page away.
+void placeStatus(std::size_t length) {
+    const int rowOfText = cursorRow();
+    const int endOfText = cursorColumn();
+    tabTo(60);
+    const int room = screenColumns + 1 - cursorColumn();
+    if (static_cast<int>(length) <= room) return;
+    const int earliest = cursorRow() == rowOfText ? endOfText : 1;
+    locate(cursorRow(), std::max(earliest, screenColumns + 1 - static_cast<int>(length)));
+}
+
 // Each line is drawn in its own colours and the normal colours follow it, so
 // that a hit on the bottom line does not tint the texts after it.
 void showPage(Viewer& v) {
@@ -130,10 +144,10 @@ void showPage(Viewer& v) {
     }
 
     setColour(3);
-    tabTo(60);
     std::string status = trimmedNumberText(v.top) + "-" + trimmedNumberText(v.bottom) + " of " +
                          trimmedNumberText(v.last());
     if (v.offset > 0) status += " R:" + trimmedNumberText(v.offset);
+    placeStatus(status.size());
     printText(status);
     setColour(7);
 }
