@@ -125,6 +125,10 @@ int korvanteMain(const std::vector<std::string>& args) {
         }
         setColour(7, 0);
         clearScreen();
+    } catch (const ProgramEnd& end) {
+        // Q pressed while the terminal was too small for the screen.
+        stopTerminal();
+        return end.status;
     } catch (const std::exception& e) {
         stopTerminal();
         std::cerr << "korvante: " << e.what() << "\n";

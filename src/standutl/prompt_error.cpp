@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "format/texts.h"
 #include "standutl/helpers.h"
 
 namespace pd {
@@ -84,15 +85,9 @@ int wordToShorten(const std::vector<Word>& words, std::size_t messageWords) {
     return best;
 }
 
-// Keeps a third of what stays from the start and the rest from the end,
-// where a path has its file name.
 void shortenInMiddle(std::string& text, std::size_t by) {
     std::size_t keep = text.size() > by ? text.size() - by : 0;
-    keep = std::max(keep, shortestWord);
-    if (keep >= text.size()) return;
-    std::size_t kept = keep - ellipsis.size();
-    std::size_t head = kept / 3;
-    text = text.substr(0, head) + ellipsis + text.substr(text.size() - (kept - head));
+    text = middleShortened(text, std::max(keep, shortestWord));
 }
 
 }  // namespace
