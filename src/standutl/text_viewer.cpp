@@ -227,7 +227,8 @@ void viewTextFile(ConsoleValues& s, std::string_view fileName) {
             v.offset = std::max(v.offset - 40, 0);
         } else if (upper == "F") {
             find(s, v);
-        } else if (keyText == key::ctrlF3) {
+        } else if (keyText == key::ctrlF3 || keyText == key::f3) {
+            // Find next: the key line calls it F3, and few terminals send Ctrl+F3.
             search(v, v.hitLine + 1);
         } else if (upper == "P") {
             print(v);

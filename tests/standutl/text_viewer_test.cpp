@@ -186,6 +186,8 @@ TEST_F(TextViewerTest, Search) {
         {"letter case counts", joined({key::pgDn}, find("TARGET")), 40, 11, keyLine + "(TARGET) F3=Next"},
         {"nothing found moves nothing", joined({key::pgDn}, find("absent")), 22, 0,
          keyLine + "(absent) F3=Next"},
+        {"plain F3 finds the next hit too", joined(joined({key::pgDn}, find("target")), {key::f3}), 35, 11,
+         withTarget},
         {"find next without a further hit keeps the hit",
          joined(joined(joined({key::pgDn}, find("target")), {key::ctrlF3}), {key::ctrlF3}), 35,
          11, withTarget},
