@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "run_program.h"
@@ -106,7 +107,16 @@ TEST_F(ProgramEntryTest, NothingHandedOverStartsMainProgramWithEmptyState) {
 TEST_F(ProgramEntryTest, HelpVersionAndWrongCommandLines) {
     auto help = runChild(postdesign, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("postdesign calc"), std::string::npos);
+    // Every command, every setting, the exit statuses and the keys that leave the screens.
+    for (const std::string text :
+         {"postdesign FILE", "postdesign calc", "postdesign profile", "postdesign resave", "--feeder ROOT",
+          "korvante [FILE]", "POSTDESIGN_DRIVE_<letter>", "POSTDESIGN_PRINTER", "VISUAL, EDITOR",
+          "SOURCE_DATE_EPOCH", "XDG_STATE_HOME", "Exit status: 0", "1 a file", "2 a wrong command line", "127",
+          "RETURN back to the main program", "Q quit", "Esc goes back", "F10 saves", "Ctrl+Q abandons",
+          "Abandon", "80 x 25"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
     auto version = runChild(postdesign, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("postdesign ", 0), 0u);
