@@ -142,3 +142,27 @@ TEST_F(ProgramEntryTest, HelpVersionAndWrongCommandLines) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What make install does: both programs and the manual page under the prefix.
+TEST(InstallTest, BothProgramsAndTheManualPage) {
+    fs::path prefix = fs::temp_directory_path() / ("pd-install-" + std::to_string(getpid()));
+    fs::remove_all(prefix);
+    auto r = test::runChild("/usr/bin/env", {"cmake", "--install", PD_BINARY_DIR, "--prefix", prefix.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const std::string program : {"postdesign", "korvante"}) {
+        auto version = test::runChild((prefix / "bin" / program).string(), {"--version"});
+        EXPECT_EQ(version.status, 0) << program;
+        EXPECT_EQ(version.out.rfind(program + " ", 0), 0u) << version.out;
+    }
+    EXPECT_EQ(test::readWhole(prefix / "share" / "man" / "man1" / "postdesign.1"),
+              test::readWhole(fs::path(PD_SOURCE_DIR) / "doc" / "postdesign.1"));
+    fs::remove_all(prefix);
+}
+
+}  // namespace
+}  // namespace pd
