@@ -13,7 +13,11 @@ std::string usageText() {
            "  postdesign resave [--state FILE] [--feeder ROOT] DIR...\n"
            "                          load, recalculate and save every design of each DIR\n"
            "  postdesign --help | --version\n"
-           "  korvante [FILE]         the stand-in main program: start here\n"
+           "  korvante [FILE]         the stand-in main program: start here\n";
+}
+
+std::string helpText() {
+    return usageText() +
            "\n"
            "Settings (environment):\n"
            "  POSTDESIGN_DRIVE_<letter>  host directory of a DOS drive (A: the starting\n"

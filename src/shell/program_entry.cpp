@@ -134,7 +134,7 @@ int postdesignMain(const std::vector<std::string>& args) {
     }
     configureDrives();
     switch (cl.kind) {
-        case CommandKind::Help: std::cout << usageText(); return 0;
+        case CommandKind::Help: std::cout << helpText(); return 0;
         case CommandKind::Version: std::cout << "postdesign " << PD_VERSION << "\n"; return 0;
         case CommandKind::Calc: return calcCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
         case CommandKind::Profile: return profileCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
