@@ -90,16 +90,24 @@ std::string shownPart(const Viewer& v, const std::string& text) {
 
 // The status text goes to column 60, on the next row when the key line has
 // passed it. One longer than the 21 columns from there starts further left,
-// so that it ends in column 80 (never before the text already on its row):
-// running on into row 25 would scroll the page away.
+// so that it ends in column 80, or, when the text before it leaves no room
+// for that, on the next row: running on into row 25 would scroll the page
+// away.
 void placeStatus(std::size_t length) {
     const int rowOfText = cursorRow();
     const int endOfText = cursorColumn();
     tabTo(60);
     const int room = screenColumns + 1 - cursorColumn();
     if (static_cast<int>(length) <= room) return;
-    const int earliest = cursorRow() == rowOfText ? endOfText : 1;
-    locate(cursorRow(), std::max(earliest, screenColumns + 1 - static_cast<int>(length)));
+    const int fromEnd = std::max(1, screenColumns + 1 - static_cast<int>(length));
+    if (cursorRow() != rowOfText) {
+        locate(cursorRow(), fromEnd);
+    } else if (endOfText <= fromEnd) {
+        locate(cursorRow(), fromEnd);
+    } else {
+        // No room after the text on its row: the next row, as for a key line past column 60.
+        locate(cursorRow() + 1, std::min(60, fromEnd));
+    }
 }
 
 // Each line is drawn in its own colours and the normal colours follow it, so

@@ -275,6 +275,7 @@ TEST_F(TextViewerTest, ALongStatusTextStaysOnItsRow) {
     const Case cases[] = {
         {"status on row 23", joined({key::end}, wideOffset), 23},
         {"status on row 24", joined(joined(find("abcdefghijk"), {key::end}), wideOffset), 24},
+        {"no room after a search text of 10", joined(joined(find("abcdefghij"), {key::end}), wideOffset), 24},
     };
     for (const Case& c : cases) {
         ScriptedConsole sc;
