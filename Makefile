@@ -1,10 +1,14 @@
 # postdesign: make run starts the program on the sample data, make test runs every test.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake make g++ clang libgtest-dev libncurses-dev nlohmann-json3-dev tmux pkg-config chromium python3
+PACKAGES := cmake make g++ clang libgtest-dev libncurses-dev nlohmann-json3-dev tmux pkg-config chromium python3 groff-base
 BENCH_PACKAGES := libbenchmark-dev
 
-.PHONY: run test build asan bench deps clean
+.PHONY: run test build asan bench deps clean programs install
+PREFIX ?= /usr/local
+# make run works on a copy of the sample designs, made when it is missing,
+# so that trying the program never changes the tracked examples/.
+RUN_COPY := build/examples
 
 deps:
 	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
@@ -28,8 +32,17 @@ asan: deps
 	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
-run: build
-	cd examples && ../build/korvante
+# Only the two programs, not the tests.
+programs: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build -j $(JOBS) --target postdesign korvante
+
+run: programs
+	@test -d $(RUN_COPY) || { cp -R examples $(RUN_COPY) && echo "Sample designs copied to $(RUN_COPY)"; }
+	cd $(RUN_COPY) && ../korvante
+
+install: programs
+	cmake --install build --prefix $(PREFIX)
 
 test: build asan
 	cd build && ctest --output-on-failure -j $(JOBS)

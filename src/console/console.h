@@ -111,6 +111,7 @@ inline const std::string escape = "\x1b";
 inline const std::string space = " ";
 inline std::string extended(int code) { return std::string(1, '\0') + static_cast<char>(code); }
 inline const std::string shiftTab = extended(15);
+inline const std::string f3 = extended(61);
 inline const std::string f10 = extended(68);
 inline const std::string home = extended(71);
 inline const std::string up = extended(72);

@@ -36,6 +36,7 @@ bool ScriptedConsole::screenHas(const std::string& text) const {
 }
 
 std::string ScriptedConsole::awaitKeys(const Console& model, double seconds) {
+    if (seconds < 0) cursorAtWait.push_back({model.row, model.column});
     if (!script.empty()) {
         std::string next = script.front();
         script.pop_front();

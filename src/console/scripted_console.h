@@ -27,6 +27,12 @@ struct ScriptedConsole : ConsoleBackend {
     double clock = 0;
     int bells = 0;
     std::deque<std::string> script;
+    // Where the cursor stood each time the program waited for a key.
+    struct Position {
+        int row, column;
+        bool operator==(const Position&) const = default;
+    };
+    std::deque<Position> cursorAtWait;
 
     std::string rowText(int row) const { return console().rowText(row); }
     // The row's text without trailing blanks.

@@ -22,4 +22,13 @@ std::string directoryWithBackslash(std::string_view spec) {
     return directory;
 }
 
+std::string middleShortened(std::string_view text, std::size_t width) {
+    if (text.size() <= width) return std::string(text);
+    const std::string_view ellipsis = "...";
+    if (width <= ellipsis.size()) return std::string(text.substr(0, width));
+    const std::size_t kept = width - ellipsis.size();
+    const std::size_t head = kept / 3;
+    return std::string(text.substr(0, head)) + std::string(ellipsis) + std::string(text.substr(text.size() - (kept - head)));
+}
+
 }  // namespace pd

@@ -12,5 +12,9 @@ std::string upperCase(std::string_view text);
 std::string withoutTrailingBlanks(std::string_view text);
 // A directory spec without trailing blanks and ending in "\" ("" gives "\").
 std::string directoryWithBackslash(std::string_view spec);
+// The text in at most `width` characters: a longer one keeps a third of what
+// stays from its start and the rest from its end (where a path has its file
+// name), with "..." between. A width below 4 gives the text's first characters.
+std::string middleShortened(std::string_view text, std::size_t width);
 
 }  // namespace pd

@@ -24,6 +24,9 @@ struct UsageError {
 
 // Throws UsageError for a wrong command line.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
+// The commands, as a wrong command line shows them.
 std::string usageText();
+// --help: the commands, the settings, the exit statuses and the keys.
+std::string helpText();
 
 }  // namespace pd

@@ -1,6 +1,7 @@
 // The stand-in for the suite's main program: it owns the sample catalogues,
 // hands a design state to postdesign and takes it back.
 #include <filesystem>
+#include <optional>
 #include <iostream>
 
 #include "terminal/programs.h"
@@ -26,44 +27,74 @@ int startPostDesign(const std::string& handoverPath) {
     }
 }
 
+void labelled(const std::string& label, const std::string& value) {
+    setColour(7);
+    printText(label, Ending::None);
+    setColour(3);
+    printText(value);
+    setColour(7);
+}
+
+// The design that came back, or, for a state of suite version 0 (what
+// postdesign hands over when it was started without one, and whose menu
+// would only send it back), that nothing was handed over: Enter then starts
+// the menu with a new design on the sample catalogues.
 void drawStandInScreen(const DesignState& s, const std::string& handoverPath) {
     setColour(7, 0);
     clearScreen();
     centreTitle("Vehicle Design Main Program (stand-in)", 2, 2);
-    setColour(7);
     locate(5, 1);
-    printText("Design: ", Ending::None);
-    setColour(3);
-    printText(nulsToBlanks(s.designName));
-    setColour(7);
-    printText("File:   ", Ending::None);
-    setColour(3);
-    printText(s.designFileName.empty() ? std::string("(none)") : s.designFileName);
-    setColour(7);
-    printText("State:  ", Ending::None);
-    setColour(3);
-    printText(handoverPath);
-    setColour(7);
+    const bool nothingHandedOver = s.suiteVersion == 0;
+    if (nothingHandedOver) {
+        setColour(7);
+        printText("Nothing was handed over: postdesign was started without a design state.");
+    } else {
+        labelled("Design: ", nulsToBlanks(s.designName));
+        labelled("File:   ", s.designFileName.empty() ? std::string("(none)") : s.designFileName);
+    }
+    labelled("State:  ", handoverPath);
     locate(23, 1);
-    printText("Enter = post-design menu, Q = quit", Ending::None);
+    printText(nothingHandedOver ? "Enter = post-design menu with a new design on the sample catalogues, Q = quit"
+                                : "Enter = post-design menu, Q = quit",
+              Ending::None);
+}
+
+std::string korvanteUsageText() {
+    return "Usage:\n"
+           "  korvante               hand the sample catalogues to postdesign and start its menu\n"
+           "  korvante FILE          take back the design state postdesign handed over in FILE\n"
+           "  korvante --help | --version\n"
+           "\n"
+           "The stand-in for the suite's main program. Its screen shows the design that came\n"
+           "back: Enter starts the post-design menu again, Q ends.\n"
+           "Exit status: 0 done, 1 a hand-over file that cannot be read or written,\n"
+           "2 a wrong command line or no terminal for the screen, 127 postdesign not found.\n";
 }
 
 }  // namespace
 
 int korvanteMain(const std::vector<std::string>& args) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << korvanteUsageText();
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "korvante " << PD_VERSION << "\n";
+        return 0;
+    }
     if (args.size() > 1 || (args.size() == 1 && !args[0].empty() && args[0][0] == '-')) {
-        std::cerr << "Usage: korvante [FILE]\n";
+        std::cerr << "korvante: " << (args.size() > 1 ? "too many arguments" : "unknown option " + args[0]) << "\n"
+                  << korvanteUsageText();
         return 2;
     }
     if (args.empty()) {
-        std::string path = defaultHandoverPath();
-        try {
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            writeHandoverFile(path, sampleState());
-        } catch (const std::exception& e) {
-            std::cerr << "korvante: " << e.what() << "\n";
-            return 1;
+        // The menu this starts needs a terminal: nothing is written without one.
+        if (std::optional<std::string> problem = terminalProblem()) {
+            std::cerr << terminalProblemMessage("korvante", *problem) << "\n";
+            return 2;
         }
+        std::string path = defaultHandoverPath();
+        if (!writeNewHandoverFile("korvante", path, sampleState())) return 1;
         return startPostDesign(path);
     }
     const std::string& path = args[0];
@@ -72,12 +103,13 @@ int korvanteMain(const std::vector<std::string>& args) {
         state = readHandoverFile(path);
     } catch (const HandoverError& e) {
         std::cerr << "korvante: " << e.what() << "\n";
+        return 1;
+    }
+    if (std::optional<std::string> problem = terminalProblem()) {
+        std::cerr << terminalProblemMessage("korvante", *problem) << "\n";
         return 2;
     }
-    if (!stdinIsTerminal()) {
-        std::cerr << notATerminalMessage("korvante") << "\n";
-        return 2;
-    }
+    const bool nothingHandedOver = state.suiteVersion == 0;
     bool again = false;
     try {
         TerminalConsole terminal;
@@ -93,13 +125,19 @@ int korvanteMain(const std::vector<std::string>& args) {
         }
         setColour(7, 0);
         clearScreen();
+    } catch (const ProgramEnd& end) {
+        // Q pressed while the terminal was too small for the screen.
+        stopTerminal();
+        return end.status;
     } catch (const std::exception& e) {
         stopTerminal();
         std::cerr << "korvante: " << e.what() << "\n";
         return 1;
     }
     stopTerminal();
-    return again ? startPostDesign(path) : 0;
+    if (!again) return 0;
+    if (nothingHandedOver && !writeNewHandoverFile("korvante", path, sampleState())) return 1;
+    return startPostDesign(path);
 }
 
 }  // namespace pd

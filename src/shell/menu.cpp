@@ -1,5 +1,7 @@
 #include "shell/menu.h"
 
+#include <algorithm>
+
 #include "calc/calculate.h"
 #include "files/design_file.h"
 #include "standutl/file_selector.h"
@@ -11,6 +13,7 @@
 #include "screens/screen_progress.h"
 #include "console/console.h"
 #include "standutl/helpers.h"
+#include "format/texts.h"
 
 namespace pd {
 
@@ -23,17 +26,26 @@ void menuKeyItem(std::string_view keyText, std::string_view action, Ending endin
     printText(action, ending);
 }
 
-// "(", the name in colour 3, ")" after an action, when the design has a file.
+// "(", the name in colour 3 and ")", then the line end. A name too long for
+// the rest of the row is shortened in its middle, so that the row never runs
+// on into the next one.
+void nameInBrackets(const std::string& name) {
+    setColour(7);
+    printText("(", Ending::None);
+    setColour(3);
+    const int room = std::max(0, screenColumns - cursorColumn());
+    printText(middleShortened(name, static_cast<std::size_t>(room)), Ending::None);
+    setColour(7);
+    printText(")");
+}
+
+// The bracketed name after an action, when the design has a file.
 void bracketedName(const DesignState& s, const std::string& name) {
     if (!s.designFileName.empty()) {
-        setColour(7);
-        printText("(", Ending::None);
-        setColour(3);
-        printText(name, Ending::None);
-        setColour(7);
-        printText(")", Ending::None);
+        nameInBrackets(name);
+    } else {
+        printText("");
     }
-    printText("");
 }
 
 }  // namespace
@@ -74,11 +86,8 @@ void drawMenu(DesignState& s, const MenuFiles& files) {
 
     if (!s.designFileName.empty()) {
         setColour(7);
-        menuKeyItem("R", "Auto Resave (", Ending::None);
-        setColour(3);
-        printText(s.designFileName, Ending::None);
-        setColour(7);
-        printText(")");
+        menuKeyItem("R", "Auto Resave ", Ending::None);
+        nameInBrackets(s.designFileName);
     } else {
         setColour(8);
         menuKeyItem("R", "Auto Resave");
@@ -86,11 +95,8 @@ void drawMenu(DesignState& s, const MenuFiles& files) {
 
     setColour(7);
     if (!s.standardDirectory.empty()) {
-        menuKeyItem("S", "Standard spec (", Ending::None);
-        setColour(3);
-        printText(s.standardDirectory, Ending::None);
-        setColour(7);
-        printText(")");
+        menuKeyItem("S", "Standard spec ", Ending::None);
+        nameInBrackets(s.standardDirectory);
     } else {
         menuKeyItem("S", "Standard spec");
     }

@@ -43,14 +43,7 @@ int startMainProgram(const std::string& handoverPath) {
 
 // Nothing was handed over: the empty state goes to the main program.
 int handEmptyStateOver(const std::string& handoverPath) {
-    try {
-        std::filesystem::path parent = std::filesystem::path(handoverPath).parent_path();
-        if (!parent.empty()) std::filesystem::create_directories(parent);
-        writeHandoverFile(handoverPath, createEmptyState());
-    } catch (const std::exception& e) {
-        std::cerr << "postdesign: " << e.what() << "\n";
-        return 1;
-    }
+    if (!writeNewHandoverFile("postdesign", handoverPath, createEmptyState())) return 1;
     return startMainProgram(handoverPath);
 }
 
@@ -62,11 +55,11 @@ int runInteractive(const CommandLine& cl) {
         state = readHandoverFile(handoverPath);
     } catch (const HandoverError& e) {
         std::cerr << "postdesign: " << e.what() << "\n";
-        return 2;
+        return 1;
     }
     if (state.suiteVersion == 0) return handEmptyStateOver(handoverPath);
-    if (!stdinIsTerminal()) {
-        std::cerr << notATerminalMessage("postdesign") << "\n";
+    if (std::optional<std::string> problem = terminalProblem()) {
+        std::cerr << terminalProblemMessage("postdesign", *problem) << "\n";
         return 2;
     }
     try {
@@ -121,6 +114,18 @@ std::string defaultHandoverPath() {
     return (base / "postdesign" / "handover.json").string();
 }
 
+bool writeNewHandoverFile(const std::string& program, const std::string& path, const DesignState& state) {
+    try {
+        std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
+        writeHandoverFile(path, state);
+    } catch (const std::exception& e) {
+        std::cerr << program << ": " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}
+
 int postdesignMain(const std::vector<std::string>& args) {
     CommandLine cl;
     try {
@@ -131,7 +136,7 @@ int postdesignMain(const std::vector<std::string>& args) {
     }
     configureDrives();
     switch (cl.kind) {
-        case CommandKind::Help: std::cout << usageText(); return 0;
+        case CommandKind::Help: std::cout << helpText(); return 0;
         case CommandKind::Version: std::cout << "postdesign " << PD_VERSION << "\n"; return 0;
         case CommandKind::Calc: return calcCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
         case CommandKind::Profile: return profileCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);

@@ -7,9 +7,15 @@
 
 namespace pd {
 
+struct DesignState;
+
 // Where a hand-over file goes when no program named one:
 // $XDG_STATE_HOME/postdesign/handover.json, else ~/.local/state/postdesign/handover.json.
 std::string defaultHandoverPath();
+
+// Writes the block into a hand-over file, making its directory first; on
+// failure one line "<program>: <reason>" on standard error and false.
+bool writeNewHandoverFile(const std::string& program, const std::string& path, const DesignState& state);
 
 // The whole run of each program with its arguments (without the program
 // name); the result is the exit status.

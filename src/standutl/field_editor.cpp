@@ -2,6 +2,8 @@
 // colours with a coloured cursor cell, in overwrite or insert mode.
 #include "standutl/field_editor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "console/console.h"
@@ -66,13 +68,29 @@ void closeUp(Field& f, int position) {
     f.at(f.width) = ' ';
 }
 
-void draw(const ConsoleValues& s, Field& f, float row, float column, int c, bool insert) {
+// The part of the field on the screen: all of it, or, for a field that
+// would reach past column 80, the columns up to 80, following the cursor.
+struct Window {
+    int first = 1;  // the field position shown in the field's column
+    int width = 0;
+};
+
+void follow(Window& w, int c) {
+    if (c < w.first) w.first = c;
+    if (c > w.first + w.width - 1) w.first = c - w.width + 1;
+}
+
+// Draws the field and the cursor cell, and leaves the cursor on that cell,
+// where the terminal shows it.
+void draw(const ConsoleValues& s, Field& f, const Window& w, float row, float column, int c, bool insert) {
     locate(row, column);
     setColour(0, 7);
-    printText(f.text, Ending::None);
+    const bool whole = w.width == f.width;
+    printText(f.text.substr(static_cast<std::size_t>(w.first - 1), static_cast<std::size_t>(w.width)), Ending::None);
     setColour(3, 0);
-    printText("");
-    locate(row, static_cast<double>(column) + c - 1);
+    if (whole) printText("");
+    const double cursorColumn = static_cast<double>(column) + (c - w.first);
+    locate(row, cursorColumn);
     if (s.displayMode == "MONO") {
         setColour(9, 9);
     } else if (insert) {
@@ -80,7 +98,8 @@ void draw(const ConsoleValues& s, Field& f, float row, float column, int c, bool
     } else {
         setColour(0, 10);
     }
-    printText(std::string(1, f.at(c)));
+    printText(std::string(1, f.at(c)), Ending::None);
+    locate(row, cursorColumn);
 }
 
 }  // namespace
@@ -100,11 +119,15 @@ std::string editField(ConsoleValues& s, std::string& text, float& row, float& co
     int c = 1;
     bool insert = false;
     const char* exitWord = f.width == 0 ? "" : nullptr;
+    Window window;
+    const double firstColumn = std::clamp(std::nearbyint(static_cast<double>(column)), 1.0, double(screenColumns));
+    window.width = std::min(f.width, screenColumns + 1 - static_cast<int>(firstColumn));
 
     while (!exitWord) {
         if (c < 1) c = 1;
         if (c > f.width) c = f.width;
-        draw(s, f, row, column, c, insert);
+        follow(window, c);
+        draw(s, f, window, row, column, c, insert);
 
         std::string keyText = waitKeyText();
         if (keyText.empty()) continue;
@@ -142,6 +165,8 @@ std::string editField(ConsoleValues& s, std::string& text, float& row, float& co
 
     s.resultText = exitWord;
     setColour(7, 0);
+    // The cursor goes where the field's line end puts it, on the next row.
+    if (f.width > 0) printText("");
     return withoutTrailingBlanks(text);
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pd {
 
@@ -17,8 +18,14 @@ void blankScreen();
 void centreTitle(std::string_view text, int row, int colour);
 void clearPromptLine();
 // A message the user must see: on the prompt row (and the row below for a
-// long one) in the colour, then a wait for one whole key, which is used up.
+// long one) in the colour, followed by "  Press a key", then a wait for one
+// whole key, which is used up.
 void showPromptError(std::string_view message, int colour = 7);
+// The message followed by `after` as the rows 23 and 24 show it: wrapped at
+// blanks, the longest words (paths first) shortened in their middle with
+// "..." until it fits, so that its end is never cut off. One or two rows,
+// the second at most 79 characters.
+std::vector<std::string> promptRowLines(std::string_view message, std::string_view after);
 
 // Descriptions kept in a directory's "DESCRIPT.ION". Both may split the
 // caller's file name into directory and name, as the description file needs.

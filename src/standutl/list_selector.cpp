@@ -43,6 +43,9 @@ struct ListLayout {
     // a shorter option covers a longer one that scrolled away.
     int visible = 0;
     int width = 0;
+    // Columns from the list's column to column 80: a longer option is cut
+    // there, so that it never runs on into the next row.
+    int room = screenColumns;
 };
 
 void drawList(const ListLayout& layout, const std::vector<std::string>& options, int selected, int top) {
@@ -50,7 +53,7 @@ void drawList(const ListLayout& layout, const std::vector<std::string>& options,
     const bool window = count > layout.visible;
     for (int shown = 0; shown < layout.visible && top + shown <= count; ++shown) {
         const int i = window ? top + shown : shown + 1;
-        const std::string& text = options[static_cast<std::size_t>(i) - 1];
+        const std::string text = options[static_cast<std::size_t>(i) - 1].substr(0, static_cast<std::size_t>(layout.room));
         locate(layout.row + shown, layout.column);
         if (i == selected)
             setColour(layout.background, layout.foreground);
@@ -89,7 +92,8 @@ void chooseFromList(ConsoleValues& s, std::string_view optionsText, float row, f
     layout.visible = std::max(1, lastListRow - screenCoordinateOf(row, screenRows) + 1);
     const int firstColumn = screenCoordinateOf(column, screenColumns);
     for (const std::string& option : options) layout.width = std::max(layout.width, static_cast<int>(option.size()));
-    layout.width = std::min(layout.width, screenColumns + 1 - firstColumn);
+    layout.room = screenColumns + 1 - firstColumn;
+    layout.width = std::min(layout.width, layout.room);
 
     int selected = preselectedOption(s.optionNumber, count);
     int top = 1;

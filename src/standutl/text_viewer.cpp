@@ -88,6 +88,28 @@ std::string shownPart(const Viewer& v, const std::string& text) {
     return from < text.size() ? text.substr(from, screenColumns) : std::string();
 }
 
+// The status text goes to column 60, on the next row when the key line has
+// passed it. One longer than the 21 columns from there starts further left,
+// so that it ends in column 80, or, when the text before it leaves no room
+// for that, on the next row: running on into row 25 would scroll the page
+// away.
+void placeStatus(std::size_t length) {
+    const int rowOfText = cursorRow();
+    const int endOfText = cursorColumn();
+    tabTo(60);
+    const int room = screenColumns + 1 - cursorColumn();
+    if (static_cast<int>(length) <= room) return;
+    const int fromEnd = std::max(1, screenColumns + 1 - static_cast<int>(length));
+    if (cursorRow() != rowOfText) {
+        locate(cursorRow(), fromEnd);
+    } else if (endOfText <= fromEnd) {
+        locate(cursorRow(), fromEnd);
+    } else {
+        // No room after the text on its row: the next row, as for a key line past column 60.
+        locate(cursorRow() + 1, std::min(60, fromEnd));
+    }
+}
+
 // Each line is drawn in its own colours and the normal colours follow it, so
 // that a hit on the bottom line does not tint the texts after it.
 void showPage(Viewer& v) {
@@ -130,10 +152,10 @@ void showPage(Viewer& v) {
     }
 
     setColour(3);
-    tabTo(60);
     std::string status = trimmedNumberText(v.top) + "-" + trimmedNumberText(v.bottom) + " of " +
                          trimmedNumberText(v.last());
     if (v.offset > 0) status += " R:" + trimmedNumberText(v.offset);
+    placeStatus(status.size());
     printText(status);
     setColour(7);
 }
@@ -213,7 +235,8 @@ void viewTextFile(ConsoleValues& s, std::string_view fileName) {
             v.offset = std::max(v.offset - 40, 0);
         } else if (upper == "F") {
             find(s, v);
-        } else if (keyText == key::ctrlF3) {
+        } else if (keyText == key::ctrlF3 || keyText == key::f3) {
+            // Find next: the key line calls it F3, and few terminals send Ctrl+F3.
             search(v, v.hitLine + 1);
         } else if (upper == "P") {
             print(v);

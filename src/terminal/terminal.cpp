@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <clocale>
@@ -192,14 +193,28 @@ void appendCapability(std::string& out, const char* name) {
     }
 }
 
+bool hasAlternateScreen() {
+    char* value = tigetstr("rmcup");
+    return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+}
+
 // The bytes that leave the full-screen mode: normal attributes, a visible
-// cursor, the keypad in its normal mode, the normal screen.
+// cursor, the keypad in its normal mode, the normal screen (or, without
+// one, a clear screen with the cursor at the bottom left).
 void prepareRestoreBytes() {
     std::string bytes;
     appendCapability(bytes, "sgr0");
     appendCapability(bytes, "cnorm");
     appendCapability(bytes, "rmkx");
     appendCapability(bytes, "rmcup");
+    if (!hasAlternateScreen()) {
+        appendCapability(bytes, "clear");
+        char* address = tigetstr("cup");
+        if (address != nullptr && address != reinterpret_cast<char*>(-1)) {
+            char* bottomLeft = tiparm(address, std::max(LINES - 1, 0), 0);
+            if (bottomLeft != nullptr) bytes += bottomLeft;
+        }
+    }
     if (bytes.size() >= sizeof restoreBytes) bytes.clear();
     std::memcpy(restoreBytes, bytes.data(), bytes.size());
     restoreLength = static_cast<sig_atomic_t>(bytes.size());
@@ -298,13 +313,30 @@ bool screenFits() { return LINES >= screenRows && COLS >= screenColumns; }
 
 void drawTooSmall() {
     erase();
-    std::string message = "Terminal too small: 80 x 25 needed (now " + std::to_string(COLS) + " x " +
-                          std::to_string(LINES) + ")";
-    if (COLS > 0 && message.size() > static_cast<std::size_t>(COLS)) message.resize(static_cast<std::size_t>(COLS));
+    const std::string lines[] = {
+        "Terminal too small: 80 x 25 needed (now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")",
+        "resize to at least 80 x 25, or press Q to quit"};
     attrset(A_NORMAL);
     color_set(0, nullptr);
-    mvaddstr(0, 0, message.c_str());
+    for (int row = 0; row < 2 && row < LINES; ++row) {
+        std::string text = lines[row];
+        if (COLS > 0 && text.size() > static_cast<std::size_t>(COLS)) text.resize(static_cast<std::size_t>(COLS));
+        mvaddstr(row, 0, text.c_str());
+    }
     refresh();
+}
+
+// While the screen cannot be shown, the only key that does anything is Q,
+// which ends the program as Q does on every screen. The code byte of an
+// extended key (NUL "Q" is PgDn) is not a Q.
+void endOnQ(const std::string& keyTexts) {
+    for (std::size_t i = 0; i < keyTexts.size(); ++i) {
+        if (keyTexts[i] == '\0') {
+            ++i;
+        } else if (keyTexts[i] == 'q' || keyTexts[i] == 'Q') {
+            endProgram(0);
+        }
+    }
 }
 
 void drawCell(int row, int column, const Cell& cell) {
@@ -414,11 +446,14 @@ bool takeResizes(std::vector<int>& units) {
 }
 
 // Decodes what has come; keys pressed while the screen cannot be shown are
-// dropped, since the user cannot see what they would do.
+// dropped, since the user cannot see what they would do, but for Q.
 std::string decodePending(bool complete) {
     DecodedKeys decoded = decodeKeys(state.pending, complete, state.extraCodes);
     state.pending.erase(state.pending.begin(), state.pending.begin() + static_cast<std::ptrdiff_t>(decoded.consumed));
-    if (state.tooSmall) return "";
+    if (state.tooSmall) {
+        endOnQ(decoded.text);
+        return "";
+    }
     return decoded.text;
 }
 
@@ -505,7 +540,15 @@ void stopTerminal() {
     if (!state.active) return;
     state.active = false;
     screenShown = 0;
-    if (!state.suspended) endwin();
+    if (!state.suspended) {
+        // Without an alternate screen the program's screen would stay on the
+        // shell's: it is cleared, and the cursor goes to the bottom left.
+        if (!hasAlternateScreen()) {
+            erase();
+            refresh();
+        }
+        endwin();
+    }
     state.suspended = false;
     if (haveSavedTermios) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
     delscreen(state.screen);

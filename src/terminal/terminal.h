@@ -4,6 +4,7 @@
 // restored on every way out (normal end, exception, exit, fatal signal).
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +23,14 @@ struct TerminalError : std::runtime_error {
 // first; without one they print notATerminalMessage and exit with status 2.
 bool stdinIsTerminal();
 std::string notATerminalMessage(std::string_view program);
+
+// Why the screens cannot be shown here: standard input or standard output
+// is not a terminal, or TERM is unset, unknown or names a terminal that
+// cannot place the cursor. nullopt when they can. The programs check it
+// before anything else and exit with status 2 after the one line of
+// terminalProblemMessage.
+std::optional<std::string> terminalProblem();
+std::string terminalProblemMessage(std::string_view program, std::string_view problem);
 
 // Takes over the terminal (idempotent). Throws TerminalError when it cannot.
 void startTerminal();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "run_program.h"
@@ -18,6 +19,7 @@ using test::runChild;
 struct ProgramEntryTest : ::testing::Test {
     fs::path dir;
     std::string postdesign = std::string(PD_BINARY_DIR) + "/postdesign";
+    std::string korvante = std::string(PD_BINARY_DIR) + "/korvante";
     void SetUp() override {
         dir = fs::temp_directory_path() / ("pd-entry-" + std::to_string(getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -49,27 +51,39 @@ TEST_F(ProgramEntryTest, RefusedHandoverFilesNameFileAndKey) {
         {"wrongtype.json", R"({"suiteVersion": 3, "designName": 12})", "designName"},
         {"wrongrecord.json", R"({"suiteVersion": 3, "designTable": [{"kl": "many"}]})", "kl"},
     };
-    for (const Case& c : cases) {
-        fs::path p = dir / c.name;
-        if (!c.text.empty()) write(c.name, c.text);
-        auto r = runChild(postdesign, {p.string()});
-        EXPECT_EQ(r.status, 2) << c.name;
-        EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << c.name << ": " << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_EQ(r.out, "");
-        if (!c.text.empty()) {
-            EXPECT_EQ(readWhole(p), c.text) << "the refused file must stay as it was";
-        } else {
-            EXPECT_FALSE(fs::exists(p));
+    // A file that cannot be read is status 1 in both programs, as for every command.
+    for (const std::string& program : {postdesign, korvante}) {
+        for (const Case& c : cases) {
+            fs::path p = dir / c.name;
+            if (!c.text.empty()) write(c.name, c.text);
+            auto r = runChild(program, {p.string()});
+            EXPECT_EQ(r.status, 1) << program << " " << c.name;
+            EXPECT_NE(r.err.find(c.inMessage), std::string::npos) << c.name << ": " << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(r.out, "");
+            if (!c.text.empty()) {
+                EXPECT_EQ(readWhole(p), c.text) << "the refused file must stay as it was";
+            } else {
+                EXPECT_FALSE(fs::exists(p));
+            }
         }
     }
 }
 
-TEST_F(ProgramEntryTest, MenuNeedsATerminal) {
+TEST_F(ProgramEntryTest, ScreensNeedATerminal) {
     fs::path p = write("state.json", R"({"suiteVersion": 3})");
-    auto r = runChild(postdesign, {p.string()});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("terminal"), std::string::npos) << r.err;
+    for (const std::string& program : {postdesign, korvante}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{p.string()}, {}}) {
+            fs::remove_all(dir / "st");
+            auto r = runChild(program, args, {"XDG_STATE_HOME=" + (dir / "st").string()});
+            EXPECT_EQ(r.status, 2) << program;
+            EXPECT_NE(r.err.find("standard input is not a terminal"), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            if (program == korvante) {
+                EXPECT_FALSE(fs::exists(dir / "st")) << "nothing written before the check";
+            }
+        }
+    }
     EXPECT_EQ(readWhole(p), R"({"suiteVersion": 3})");
 }
 
@@ -93,7 +107,16 @@ TEST_F(ProgramEntryTest, NothingHandedOverStartsMainProgramWithEmptyState) {
 TEST_F(ProgramEntryTest, HelpVersionAndWrongCommandLines) {
     auto help = runChild(postdesign, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("postdesign calc"), std::string::npos);
+    // Every command, every setting, the exit statuses and the keys that leave the screens.
+    for (const std::string text :
+         {"postdesign FILE", "postdesign calc", "postdesign profile", "postdesign resave", "--feeder ROOT",
+          "korvante [FILE]", "POSTDESIGN_DRIVE_<letter>", "POSTDESIGN_PRINTER", "VISUAL, EDITOR",
+          "SOURCE_DATE_EPOCH", "XDG_STATE_HOME", "Exit status: 0", "1 a file", "2 a wrong command line", "127",
+          "RETURN back to the main program", "Q quit", "Esc goes back", "F10 saves", "Ctrl+Q abandons",
+          "Abandon", "80 x 25"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
     auto version = runChild(postdesign, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("postdesign ", 0), 0u);
@@ -102,6 +125,43 @@ TEST_F(ProgramEntryTest, HelpVersionAndWrongCommandLines) {
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_NE(r.err.find("Usage"), std::string::npos);
     }
+
+    auto korvanteHelp = runChild(korvante, {"--help"});
+    EXPECT_EQ(korvanteHelp.status, 0) << korvanteHelp.err;
+    EXPECT_NE(korvanteHelp.out.find("korvante FILE"), std::string::npos) << korvanteHelp.out;
+    EXPECT_EQ(korvanteHelp.err, "");
+    auto korvanteVersion = runChild(korvante, {"--version"});
+    EXPECT_EQ(korvanteVersion.status, 0);
+    EXPECT_EQ(korvanteVersion.out, "korvante " + version.out.substr(std::string("postdesign ").size()));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"a", "b"}, {"--nope"}}) {
+        auto r = runChild(korvante, args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What make install does: both programs and the manual page under the prefix.
+TEST(InstallTest, BothProgramsAndTheManualPage) {
+    fs::path prefix = fs::temp_directory_path() / ("pd-install-" + std::to_string(getpid()));
+    fs::remove_all(prefix);
+    auto r = test::runChild("/usr/bin/env", {"cmake", "--install", PD_BINARY_DIR, "--prefix", prefix.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const std::string program : {"postdesign", "korvante"}) {
+        auto version = test::runChild((prefix / "bin" / program).string(), {"--version"});
+        EXPECT_EQ(version.status, 0) << program;
+        EXPECT_EQ(version.out.rfind(program + " ", 0), 0u) << version.out;
+    }
+    EXPECT_EQ(test::readWhole(prefix / "share" / "man" / "man1" / "postdesign.1"),
+              test::readWhole(fs::path(PD_SOURCE_DIR) / "doc" / "postdesign.1"));
+    fs::remove_all(prefix);
 }
 
 }  // namespace

@@ -377,8 +377,9 @@ TEST(DesignFileErrorScreen, TheMessageWaitsOnThePromptRow) {
     DesignFileError e("A:\\DESIGNS\\A VERY LONG DIRECTORY NAME\\TANK.VHD", 12, "a number for the tech level",
                       "\"abc\"");
     showDesignFileError(e);
-    std::string shown = sc.rowText(23) + sc.rowText(24);
-    EXPECT_EQ(shown.substr(0, std::string(e.what()).size()), e.what());
+    // Wrapped at a blank into row 24: the rows joined by one blank are the message.
+    std::string shown = sc.rowTrimmed(23) + " " + sc.rowTrimmed(24);
+    EXPECT_EQ(shown, std::string(e.what()) + "  Press a key") << sc.rowTrimmed(23) << "\n" << sc.rowTrimmed(24);
     EXPECT_TRUE(sc.script.empty()) << "one key ends it";
 }
 

@@ -65,6 +65,33 @@ TEST_F(MenuTest, DesignWithFileShowsNamesInBrackets) {
     expectRow(sc, 22, {{15, "Q", 7}, {29, "Quit", 7}});
 }
 
+// Names too long for the rest of their row keep their start and their end
+// around "...", the ")" in column 80: no row runs on into the next.
+TEST_F(MenuTest, LongNamesAreShortenedInTheirMiddle) {
+    const std::string directory = "C:\\LIBRARIES\\" + std::string(60, 'G') + "\\TRACKED\\";
+    s.designFileName = directory + "TANK.VHD";
+    s.standardDirectory = directory;
+    draw();
+    struct Case {
+        int row;
+        int nameColumn;
+        std::string ends;
+    };
+    for (const Case& c : {Case{12, 43, "TRACKED\\TANK.VHP"}, Case{13, 52, "TRACKED\\TANK.VHN"},
+                          Case{16, 42, "TRACKED\\TANK.VHD"}, Case{17, 44, "\\TRACKED\\"}}) {
+        const std::string row = sc.rowText(c.row);
+        EXPECT_EQ(row.substr(c.nameColumn - 1, 6), "C:\\LIB") << c.row << ": " << row;
+        EXPECT_EQ(row.substr(80 - c.ends.size() - 1), c.ends + ")") << c.row << ": " << row;
+        EXPECT_NE(row.find("..."), std::string::npos) << c.row;
+        EXPECT_EQ(sc.cell(c.row, 79).fg, 3);
+        EXPECT_EQ(sc.cell(c.row, 80).fg, 7);
+    }
+    expectRow(sc, 14, {{15, "5", 7}, {29, "Load-Calc-Save all in directory (%=block", 7}});
+    expectRow(sc, 15, {});
+    expectRow(sc, 18, {{15, "F", 7}, {29, "SEE FEATURES", 7}});
+    expectRow(sc, 22, {{15, "Q", 7}, {29, "Quit", 7}});
+}
+
 TEST_F(MenuTest, KeysOfTheLoop) {
     // x is ignored, + blanks the screen until a key, SPACE recalculates, RETURN leaves.
     sc.type("x+k ");

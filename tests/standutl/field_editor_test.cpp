@@ -215,3 +215,48 @@ TEST_F(FieldEditorTest, EmptyFieldEndsAtOnce) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+// A field that would reach past column 80 shows the part of it around the
+// cursor, from its column to column 80, and scrolls along; the text itself
+// keeps its whole width. The cursor stands on the cell being edited while a
+// key is awaited.
+TEST(FieldEditorWidth, AFieldPastColumn80ScrollsWithinItsRow) {
+    ScriptedConsole sc;
+    ConsoleValues s;
+    for (int r = 21; r <= 23; ++r) {
+        locate(r, 1);
+        printText(std::string(80, '#'), Ending::None);
+    }
+    const std::string directory = "C:\\LIBRARIES\\GROUND\\TRACKED\\HEAVY1\\";  // 35 characters
+    std::string field = directory + std::string(21, ' ');                   // 56 from column 36
+    for (int i = 0; i < 50; ++i) sc.press(key::right);
+    sc.press("Z").press(key::enter);
+    EXPECT_EQ(editField(s, field, 22, 36), directory + std::string(15, ' ') + "Z");
+    EXPECT_EQ(field.size(), 56u);
+    ASSERT_EQ(sc.cursorAtWait.size(), 52u);
+    EXPECT_EQ(sc.cursorAtWait[0], (ScriptedConsole::Position{22, 36}));
+    EXPECT_EQ(sc.cursorAtWait[44], (ScriptedConsole::Position{22, 80}));
+    EXPECT_EQ(sc.cursorAtWait[50], (ScriptedConsole::Position{22, 80})) << "the field scrolled";
+    // The last drawing: positions 8 to 52 in columns 36 to 80, Z in column 79.
+    EXPECT_EQ(sc.rowText(22).substr(35), field.substr(7, 45));
+    EXPECT_EQ(sc.cell(22, 79).ch, 'Z');
+    EXPECT_EQ(sc.rowText(22).substr(0, 35), std::string(35, '#'));
+    EXPECT_EQ(sc.rowText(21), std::string(80, '#'));
+    EXPECT_EQ(sc.rowText(23), std::string(80, '#')) << "nothing wrapped into row 23";
+}
+
+TEST(FieldEditorWidth, TheCursorStandsOnTheEditedCell) {
+    ScriptedConsole sc;
+    ConsoleValues s;
+    std::string field(8, ' ');
+    sc.type("ab").press(key::left).press(key::enter);
+    editField(s, field, 23, 20);
+    const std::deque<ScriptedConsole::Position> expected = {{23, 20}, {23, 21}, {23, 22}, {23, 21}};
+    EXPECT_EQ(sc.cursorAtWait, expected);
+}
+
+}  // namespace
+}  // namespace pd

@@ -210,3 +210,39 @@ TEST_F(ListSelectorTest, LongListScrollsWithinTheScreen) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+// An option wider than the room from its column to column 80 is cut there:
+// it never runs into the next row, nor, on row 24, into row 25 (which would
+// scroll the whole screen).
+TEST(ListSelectorWidth, AnOptionWiderThanItsRowIsCutAtColumn80) {
+    ScriptedConsole sc;
+    ConsoleValues s;
+    test::fillScreen();
+    for (int r : {1, 25}) {
+        locate(r, 1);
+        printText("row " + std::to_string(r), Ending::None);
+    }
+    const std::string wide = "A_SUBDIRECTORY_WITH_A_NAME_FAR_TOO_LONG_FOR_THE_ROW_IT_IS_SHOWN_ON_IN_THE_LIST";
+    std::string options;
+    for (int i = 1; i <= 17; ++i) options += (i == 2 || i == 17 ? wide : "DIR" + std::to_string(i)) + "/";
+    options += "Keep current";
+    s.optionNumber = 17;
+    sc.press(key::enter);
+    chooseFromList(s, options, 7, 20, 0);
+    EXPECT_EQ(s.resultText, wide) << "the whole name is chosen";
+    const std::string room = wide.substr(0, 61);
+    EXPECT_EQ(sc.rowText(8).substr(19), room);
+    EXPECT_EQ(sc.rowText(23).substr(19), room);
+    EXPECT_EQ(sc.rowText(9).substr(0, 19), std::string(19, '#')) << "nothing wrapped into row 9";
+    EXPECT_EQ(sc.rowText(24).substr(0, 19), std::string(19, '#'));
+    EXPECT_EQ(sc.rowText(24).substr(19, 12), "Keep current");
+    EXPECT_EQ(sc.rowTrimmed(1), "row 1" + std::string(75, '#')) << "nothing scrolled";
+    EXPECT_EQ(sc.rowTrimmed(25), "row 25");
+    EXPECT_TRUE(test::coloured(23, 20, 80, 0, 7)) << "the highlight is cut with its option";
+}
+
+}  // namespace
+}  // namespace pd

@@ -186,6 +186,8 @@ TEST_F(TextViewerTest, Search) {
         {"letter case counts", joined({key::pgDn}, find("TARGET")), 40, 11, keyLine + "(TARGET) F3=Next"},
         {"nothing found moves nothing", joined({key::pgDn}, find("absent")), 22, 0,
          keyLine + "(absent) F3=Next"},
+        {"plain F3 finds the next hit too", joined(joined({key::pgDn}, find("target")), {key::f3}), 35, 11,
+         withTarget},
         {"find next without a further hit keeps the hit",
          joined(joined(joined({key::pgDn}, find("target")), {key::ctrlF3}), {key::ctrlF3}), 35,
          11, withTarget},
@@ -256,6 +258,36 @@ TEST_F(TextViewerTest, LongSearchTextMovesTheStatusToTheNextRow) {
         EXPECT_EQ(sc.rowText(24).substr(0, 59), std::string(59, ' '));
         EXPECT_EQ(status(sc, 24), "15-30 of 30");
         EXPECT_EQ(sc.cell(24, 60).fg, 3);
+    }
+}
+
+// A status text longer than the 21 columns from column 60 moves left so
+// that it ends in column 80 at the latest: it never wraps into row 25 (which
+// would scroll the page away), on row 23 or on row 24.
+TEST_F(TextViewerTest, ALongStatusTextStaysOnItsRow) {
+    writeFile(1000, {{990, "abcdefghijk"}});
+    const std::vector<std::string> wideOffset(10, key::ctrlRight);  // R:400
+    struct Case {
+        std::string name;
+        std::vector<std::string> keys;
+        int row;
+    };
+    const Case cases[] = {
+        {"status on row 23", joined({key::end}, wideOffset), 23},
+        {"status on row 24", joined(joined(find("abcdefghijk"), {key::end}), wideOffset), 24},
+        {"no room after a search text of 10", joined(joined(find("abcdefghij"), {key::end}), wideOffset), 24},
+    };
+    for (const Case& c : cases) {
+        ScriptedConsole sc;
+        view(sc, c.keys);
+        const std::string wanted = "980-1000 of 1000 R:400";
+        const std::string row = sc.rowText(c.row);
+        EXPECT_EQ(row.substr(screenColumns - wanted.size()), wanted) << c.name << "\n" << row;
+        EXPECT_EQ(sc.rowTrimmed(25), "") << c.name;
+        if (c.row == 23) {
+            EXPECT_EQ(sc.rowTrimmed(24), "") << c.name;
+        }
+        EXPECT_EQ(sc.rowTrimmed(22), "[End of file]") << c.name << ": nothing scrolled";
     }
 }
 
