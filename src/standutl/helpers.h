@@ -3,8 +3,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pd {
+
+struct WriteGroup;
 
 // The post-design menu's allowed keys.
 inline const std::string menuKeys = std::string("124$35%FRS ") + '\r';
@@ -24,5 +27,15 @@ void showPromptError(std::string_view message, int colour = 7);
 // caller's file name into directory and name, as the description file needs.
 std::string readFileDescription(std::string& directory, std::string& fileName);
 void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description);
+// Several lines of one description file in one rewrite: each file name
+// (a path without `directory`, or a name within it) with its description.
+// With a group the new description file waits in it until the group is
+// committed.
+struct FileDescription {
+    std::string fileName;
+    std::string description;
+};
+void writeFileDescriptions(std::string directory, const std::vector<FileDescription>& entries,
+                           WriteGroup* group = nullptr);
 
 }  // namespace pd
