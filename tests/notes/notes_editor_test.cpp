@@ -1,6 +1,7 @@
 #include "notes/notes_editor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/dosfs.h"
+#include "platform/other_user.h"
 #include "platform/temp_drive.h"
 #include "console/console.h"
 #include "console/scripted_console.h"
@@ -127,15 +129,22 @@ TEST_F(NotesEditorTest, LoadFromADriveThatIsNotReadyIsNoFile) {
     EXPECT_EQ(s.lineBuffer[10], blank80);
 }
 
+// The file modes are tested as an unprivileged user, whom they stop.
 TEST_F(NotesEditorTest, AnUnreadableFileIsAnErrorAndChangesNothing) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
     test::putBytes(dir / "TANK.VHN", "secret\r\n");
     std::filesystem::permissions(dir / "TANK.VHN", std::filesystem::perms::none);
+    std::filesystem::permissions(dir.path, std::filesystem::perms::all);
     setLines({"kept"});
     s.resultText = "before";
-    EXPECT_THROW(loadText(s, "N:\\TANK.VHN", 15), PlatformError);
-    EXPECT_EQ(s.lineBuffer[1], "kept");
-    EXPECT_EQ(s.resultText, "before");
+    std::string message = test::asUnprivilegedUser([&] {
+        try {
+            loadText(s, "N:\\TANK.VHN", 15);
+        } catch (const PlatformError&) {
+            if (s.lineBuffer[1] != "kept" || s.resultText != "before") throw std::runtime_error("changed");
+            throw;
+        }
+    });
+    EXPECT_NE(message.find("cannot read N:\\TANK.VHN"), std::string::npos) << message;
 }
 
 TEST_F(NotesEditorTest, LineCountsAreCheckedBeforeUse) {
@@ -206,12 +215,14 @@ TEST_F(NotesEditorTest, AFailedSaveRaisesAndLeavesTheOldFile) {
 }
 
 TEST_F(NotesEditorTest, AFailedSaveInAReadOnlyDirectoryKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
     test::putBytes(dir / "TANK.VHN", "old notes\r\n");
-    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    chmod((dir / "TANK.VHN").c_str(), 0666);
+    chmod(dir.str().c_str(), 0555);
     setLines({"new"});
     s.resultText = "";
-    EXPECT_THROW(saveText(s, "N:\\TANK.VHN", 15), PlatformError);
+    std::string message = test::asUnprivilegedUser([&] { saveText(s, "N:\\TANK.VHN", 15); });
+    chmod(dir.str().c_str(), 0755);
+    EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
     EXPECT_EQ(file("TANK.VHN"), "old notes\r\n");
 }
 
