@@ -70,8 +70,9 @@ int runInteractive(const CommandLine& cl) {
     try {
         TerminalConsole terminal;
         resetConsole(&terminal);
-        runPostDesignMenu(state);
-        writeHandoverFile(handoverPath, state);
+        // The block is written while the menu still runs, so that a
+        // failure is told there and the design is not lost.
+        runPostDesignMenu(state, [&](const DesignState& s) { writeHandoverFile(handoverPath, s); });
     } catch (const ProgramEnd& end) {
         stopTerminal();
         return end.status;
