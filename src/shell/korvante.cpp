@@ -93,6 +93,10 @@ int korvanteMain(const std::vector<std::string>& args) {
         }
         setColour(7, 0);
         clearScreen();
+    } catch (const ProgramEnd& end) {
+        stopTerminal();
+        if (!end.message.empty()) std::cerr << "korvante: " << end.message << "\n";
+        return end.status;
     } catch (const std::exception& e) {
         stopTerminal();
         std::cerr << "korvante: " << e.what() << "\n";

@@ -75,6 +75,7 @@ int runInteractive(const CommandLine& cl) {
         runPostDesignMenu(state, [&](const DesignState& s) { writeHandoverFile(handoverPath, s); });
     } catch (const ProgramEnd& end) {
         stopTerminal();
+        if (!end.message.empty()) std::cerr << "postdesign: " << end.message << "\n";
         return end.status;
     } catch (const std::exception& e) {
         stopTerminal();
