@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/dosfs.h"
+#include "platform/other_user.h"
 #include "platform/temp_drive.h"
 #include "standutl/helpers.h"
 
@@ -131,13 +132,14 @@ TEST_F(DescriptionTest, WriteFailureLeavesTheFileAndRaises) {
     EXPECT_EQ(name, "Q:\\DESIGNS\\TANK.VHD");
 
     // A description file that exists but cannot be read is not replaced by a
-    // file holding only the new line.
-    if (geteuid() != 0) {
-        chmod((c / "DESIGNS/DESCRIPT.ION").c_str(), 0200);
-        EXPECT_THROW(write("C:\\DESIGNS\\NEW.VHD", "x"), PlatformError);
-        chmod((c / "DESIGNS/DESCRIPT.ION").c_str(), 0644);
-        EXPECT_EQ(descriptions(), "TANK.VHD old\r\n");
-    }
+    // file holding only the new line (tried as a user whom the mode stops).
+    chmod((c / "DESIGNS/DESCRIPT.ION").c_str(), 0222);
+    chmod(c.str().c_str(), 0777);
+    chmod((c / "DESIGNS").c_str(), 0777);
+    std::string message = test::asUnprivilegedUser([&] { write("C:\\DESIGNS\\NEW.VHD", "x"); });
+    chmod((c / "DESIGNS/DESCRIPT.ION").c_str(), 0644);
+    EXPECT_NE(message.find("cannot read C:\\DESIGNS\\DESCRIPT.ION"), std::string::npos) << message;
+    EXPECT_EQ(descriptions(), "TANK.VHD old\r\n");
 }
 
 }  // namespace
