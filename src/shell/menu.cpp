@@ -127,7 +127,7 @@ void runPostDesignMenu(DesignState& s, const HandBack& handBack) {
     for (;;) {
         deriveMenuFiles(s, files);
         drawMenu(s, files);
-        std::string choice = getMenuKey(menuKeys);
+        std::string choice = getMenuKey(s, menuKeys);
         s.lastKey = choice;
         if (choice == "\r") {
             bool handedBack = !handBack;

@@ -7,6 +7,8 @@
 
 namespace pd {
 
+struct ConsoleValues;
+
 struct WriteGroup;
 
 // The post-design menu's allowed keys.
@@ -14,9 +16,13 @@ inline const std::string menuKeys = std::string("124$35%FRS ") + '\r';
 
 // Waits for a key whose upper-case text is in `allowedKeys` and returns it in
 // upper case. Q ends the program; + blanks the screen and then returns "".
+// With the shared values, Q asks first when the design is changed.
 std::string getMenuKey(std::string_view allowedKeys);
-// Whole screen as print region, cleared; waits for a key; Q ends the program.
+std::string getMenuKey(ConsoleValues& s, std::string_view allowedKeys);
+// Whole screen as print region, cleared; waits for a key; Q ends the program
+// (asking first, as above, when it is given the shared values).
 void blankScreen();
+void blankScreen(ConsoleValues& s);
 void centreTitle(std::string_view text, int row, int colour);
 void clearPromptLine();
 // A message the user must see: on the prompt row (and the row below for a

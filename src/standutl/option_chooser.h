@@ -13,6 +13,12 @@ namespace pd {
 // 99 PgDn) and `resultText` its text. Q ends the program, + blanks the screen.
 void chooseOption(ConsoleValues& s, std::string_view options);
 
+// Q in a chooser, list, viewer or the menu: ends the program (screen
+// cleared, status 0). With a changed design it first asks "Design not
+// saved: quit anyway?", "No" preselected; "No" puts the screen back as it
+// was and returns, so that the caller goes on where the user was.
+void quitProgram(ConsoleValues& s);
+
 // The longest options text the prompt row takes; a longer one ends the program.
 inline constexpr std::size_t longestOptionsText = 79;
 

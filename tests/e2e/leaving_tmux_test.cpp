@@ -93,5 +93,48 @@ TEST_F(LeavingTmuxTest, ATerminalThatGoesAwayEndsTheProgramAtOnce) {
     EXPECT_EQ(test::readWhole(handoverFile()), handedOver);
 }
 
+// A changed design and Q in the profile viewer: the question, "No" keeps the
+// viewer and then the menu with the design still changed; Q there and "Yes"
+// end the program.
+TEST_F(LeavingTmuxTest, QWithAChangedDesignAsksAndNoKeepsTheDesign) {
+    for (const char* name : {"RANGER.VHD", "RANGER.VHN"})
+        fs::copy_file(fs::path(PD_SOURCE_DIR) / "examples" / name, dir / name);
+    TmuxSession t(command());
+    ASSERT_TRUE(t.started()) << t.startError();
+    ASSERT_TRUE(t.waitForText(menuTitle)) << t.lastScreen();
+    t.sendText("2");  // load: drive A:, entry 1
+    ASSERT_TRUE(t.waitForText("Select disk drive")) << t.lastScreen();
+    t.sendKey("Enter");
+    ASSERT_TRUE(t.waitForText("RANGER.VHD")) << t.lastScreen();
+    t.sendText("1");
+    t.sendKey("Enter");
+    ASSERT_TRUE(t.waitForText("(Not changed)")) << t.lastScreen();
+    t.sendText("R");  // the profile to view
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(dir / "RANGER.VHP"); }));
+    t.sendKey("Space");
+    ASSERT_TRUE(t.waitForText("(Changed)")) << t.lastScreen();
+
+    t.sendText("3");
+    ASSERT_TRUE(t.waitForText("Select new file")) << t.lastScreen();
+    t.sendKey("Enter");
+    ASSERT_TRUE(t.waitForText("P=Print F=Find")) << t.lastScreen();
+    t.sendText("q");
+    ASSERT_TRUE(t.waitForLine("Design not saved: quit anyway?")) << t.lastScreen();
+    EXPECT_NE(t.lastScreen().find("No Yes"), std::string::npos) << t.lastScreen();
+    t.sendKey("Enter");  // "No", preselected
+    ASSERT_TRUE(t.waitForText("P=Print F=Find")) << t.lastScreen();
+    EXPECT_EQ(t.lastScreen().find("quit anyway"), std::string::npos) << t.lastScreen();
+    t.sendKey("Escape");
+    ASSERT_TRUE(t.waitForText(menuTitle)) << t.lastScreen();
+    EXPECT_NE(t.lastScreen().find("(Changed)"), std::string::npos) << t.lastScreen();
+
+    t.sendText("q");
+    ASSERT_TRUE(t.waitForLine("Design not saved: quit anyway?")) << t.lastScreen();
+    t.sendKey("Right");
+    t.sendKey("Enter");  // "Yes"
+    ASSERT_TRUE(t.waitUntilDead()) << t.capture();
+    EXPECT_EQ(status(), "0\n");
+}
+
 }  // namespace
 }  // namespace pd
