@@ -12,7 +12,10 @@ namespace pd {
 
 namespace {
 
+// A description fills 40 characters; the line keeps a forty-first, which
+// the " No" mark of an invalid design's description needs.
 constexpr int descriptionWidth = 40;
+constexpr int longestDescription = 41;
 
 bool sameLetter(char a, char b) {
     auto up = [](char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; };
@@ -81,8 +84,8 @@ void rewriteDescription(const std::string& directory, const std::vector<FileDesc
     }
 
     for (const FileDescription& e : entries) {
-        std::string text(e.description.substr(0, std::min<size_t>(e.description.size(), descriptionWidth)));
-        text.resize(descriptionWidth, ' ');
+        std::string text(e.description.substr(0, std::min<size_t>(e.description.size(), longestDescription)));
+        if (text.size() < descriptionWidth) text.resize(descriptionWidth, ' ');
         std::string entry = e.fileName + " " + text;
         auto matched = std::find_if(lines.rbegin(), lines.rend(),
                                     [&](const std::string& line) { return describes(line, e.fileName); });

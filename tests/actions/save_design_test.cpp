@@ -74,5 +74,16 @@ TEST_F(SaveDesignTest, AFailedLaterStepLeavesEveryOldFile) {
     }
 }
 
+// The description line of an invalid design keeps its whole " No" mark.
+TEST_F(SaveDesignTest, AnInvalidDesignsDescriptionEndsInNo) {
+    fs::copy_file(fs::path(PD_SOURCE_DIR) / "examples" / "OSPREY.VHD", drive.path / "d" / "OSPREY.VHD");
+    ASSERT_TRUE(readDesignFile(s, "T:\\d\\OSPREY.VHD", silent));
+    ASSERT_TRUE(saveDesign(s, "T:\\d\\OSPREY.VHD", 0, silent));
+    EXPECT_EQ(s.designValid, 0);
+    EXPECT_EQ(bytesOf(drive / "d/DESCRIPT.ION"),
+              "OSPREY.VHD Osprey utility helicopter      TLB (H) No\r\n"
+              "OSPREY.VHP Osprey utility helicopter      TLB (H) No\r\n");
+}
+
 }  // namespace
 }  // namespace pd

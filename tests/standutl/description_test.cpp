@@ -71,12 +71,17 @@ TEST_F(DescriptionTest, LaterWritesReplaceTheLineInPlace) {
                                   "\r\nLAST.VHD last\r\nNEW.VHD " + padded("") + "\r\n");
 }
 
-TEST_F(DescriptionTest, DescriptionIsCutOrPaddedToFortyCharacters) {
+// Forty characters, padded; a forty-first stays, so that the " No" mark
+// of an invalid design after its 38 characters is kept whole.
+TEST_F(DescriptionTest, DescriptionIsPaddedToFortyAndCutAfterFortyOne) {
     const std::string longText = "0123456789012345678901234567890123456789-cut off";
+    const std::string invalid = "Osprey utility helicopter      TLB (H) No";
     write("C:\\DESIGNS\\LONG.VHD", longText);
     write("C:\\DESIGNS\\SHORT.VHD", "x");
-    EXPECT_EQ(read("C:\\DESIGNS\\", "LONG.VHD"), longText.substr(0, 40));
+    write("C:\\DESIGNS\\OSPREY.VHD", invalid);
+    EXPECT_EQ(read("C:\\DESIGNS\\", "LONG.VHD"), longText.substr(0, 41));
     EXPECT_EQ(read("C:\\DESIGNS\\", "SHORT.VHD"), padded("x"));
+    EXPECT_EQ(read("C:\\DESIGNS\\", "OSPREY.VHD"), invalid);
 }
 
 TEST_F(DescriptionTest, NamesThatContainOthersKeepTheirOwnLines) {
