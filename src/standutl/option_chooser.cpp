@@ -32,12 +32,9 @@ void drawOptions(const std::vector<std::string>& options, int selected) {
 // The chooser; `question` is the quit question itself, in which Q and +
 // do nothing (a second Q must not answer it).
 void runChooser(ConsoleValues& s, std::string_view optionsText, bool question) {
-    if (optionsText.size() > longestOptionsText) {
-        clearScreen();
-        printText("Error: option string too long");
-        printText(optionsText);
-        endProgram(1);
-    }
+    if (optionsText.size() > longestOptionsText)
+        throw OptionsTooLong("option string too long (" + std::to_string(optionsText.size()) + " characters, at most " +
+                             std::to_string(longestOptionsText) + "): " + std::string(optionsText));
     const std::vector<std::string> options = splitOptions(optionsText);
     const int count = static_cast<int>(options.size());
     int selected = preselectedOption(s.optionNumber, count);

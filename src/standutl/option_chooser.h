@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <stdexcept>
 #include <string_view>
 
 #include "console/console_values.h"
@@ -19,7 +20,13 @@ void chooseOption(ConsoleValues& s, std::string_view options);
 // was and returns, so that the caller goes on where the user was.
 void quitProgram(ConsoleValues& s);
 
-// The longest options text the prompt row takes; a longer one ends the program.
+// The longest options text the prompt row takes.
 inline constexpr std::size_t longestOptionsText = 79;
+
+// A longer options text is a programming error of the caller: chooseOption
+// raises this, naming the options, and the handler of the action reports it.
+struct OptionsTooLong : std::logic_error {
+    using std::logic_error::logic_error;
+};
 
 }  // namespace pd

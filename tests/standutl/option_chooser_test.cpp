@@ -219,18 +219,19 @@ TEST_F(OptionChooserTest, OptionsTextOfAtMost79Characters) {
     EXPECT_TRUE(coloured(23, 79, 79, 0, 7));
     EXPECT_EQ(cursorRow(), 24);
 
+    // One character more is a programming error: an exception naming the
+    // options, for the caller's handler to report; the screen stays.
     test::fillScreen();
+    const std::string before = sc.rowText(1);
     std::string tooLong = longest + "/";
     s.optionNumber = 1;
     try {
         chooseOption(s, tooLong);
         FAIL() << "an options text of 80 characters was shown";
-    } catch (const ProgramEnd& end) {
-        EXPECT_NE(end.status, 0);
+    } catch (const OptionsTooLong& e) {
+        EXPECT_EQ(std::string(e.what()), "option string too long (80 characters, at most 79): " + tooLong);
     }
-    EXPECT_EQ(sc.rowTrimmed(1), "Error: option string too long");
-    EXPECT_EQ(sc.rowText(2), tooLong);
-    EXPECT_TRUE(rowBlank(3));
+    EXPECT_EQ(sc.rowText(1), before);
 }
 
 // Q with a changed design, wherever it is pressed, first asks; "No" (the
