@@ -11,7 +11,8 @@ namespace pd {
 
 // Options separated by "/". Before the call `optionNumber` is the option to
 // highlight first; after it `optionNumber` is the chosen option (98 PgUp,
-// 99 PgDn) and `resultText` its text. Q ends the program, + blanks the screen.
+// 99 PgDn) and `resultText` its text. Q ends the program (quitProgram), +
+// blanks the screen.
 void chooseOption(ConsoleValues& s, std::string_view options);
 
 // Q in a chooser, list, viewer or the menu: ends the program (screen
