@@ -12,6 +12,7 @@
 #include "files/design_file.h"
 #include "handover/sample_state.h"
 #include "platform/dosfs.h"
+#include "platform/other_user.h"
 #include "platform/temp_drive.h"
 #include "screens/heading.h"
 
@@ -73,6 +74,24 @@ TEST_F(SaveDesignTest, AFailedLaterStepLeavesEveryOldFile) {
         EXPECT_EQ(s.designChanged, 1);
         fs::remove(drive.path / blocked);
     }
+}
+
+// A profile whose own mode forbids writing stops the whole save, for the
+// superuser too (the save runs as an unprivileged user): it is not replaced,
+// and nothing else of the save is put in place.
+TEST_F(SaveDesignTest, AReadOnlyProfileIsRefusedAndNothingIsWritten) {
+    ASSERT_TRUE(readDesignFile(s, "T:\\d\\RANGER.VHD", silent));
+    ASSERT_TRUE(saveDesign(s, "T:\\d\\RANGER.VHD", 0, silent));
+    for (const auto& entry : fs::recursive_directory_iterator(drive.path))
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms(0666));
+    fs::permissions(drive.path, fs::perms::all);
+    fs::permissions(drive.path / "d" / "RANGER.VHP", fs::perms(0444));
+    const auto before = snapshot();
+    s.designName = "Ranger renamed";
+    std::string message = test::asUnprivilegedUser([&] { saveDesign(s, "T:\\d\\RANGER.VHD", 0, silent); });
+    EXPECT_EQ(message, "cannot write T:\\d\\RANGER.VHP (" + (drive.path / "d" / "RANGER.VHP").string() +
+                           "): Permission denied (read-only)");
+    EXPECT_EQ(changedFiles(before, snapshot()), std::vector<std::string>{});
 }
 
 // The description line of an invalid design keeps its whole " No" mark.
