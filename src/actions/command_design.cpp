@@ -1,5 +1,7 @@
 #include "actions/command_design.h"
 
+#include <filesystem>
+
 #include "files/design_file.h"
 #include "platform/dosfs.h"
 #include "handover/handover.h"
@@ -29,7 +31,15 @@ bool loadCommandDesign(DesignState& state, const std::string& hostPath, std::ost
     if (!dosPath) return false;
     try {
         CalcProgress silent;
-        if (!readDesignFile(state, *dosPath, silent)) {
+        // A file of that name is that file, whatever the case of its name
+        // and its extension (a save through the selector writes "tank.vhd");
+        // only a name with no such file goes through the reader's naming
+        // rule (".VHD" added).
+        std::error_code ec;
+        const bool named = std::filesystem::is_regular_file(hostPath, ec);
+        const DesignFileChooser thatFile = [&](const std::string&, const std::string&, const std::string&,
+                                               const std::string&) { return *dosPath; };
+        if (!(named ? readDesignFile(state, "", silent, thatFile) : readDesignFile(state, *dosPath, silent))) {
             // The reader looked for the name with ".VHD" added when it had none.
             std::string looked = *dosPath;
             if (looked.find(".VHD") == std::string::npos) looked += ".VHD";

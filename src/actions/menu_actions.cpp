@@ -86,7 +86,11 @@ void editNotesAction(DesignState& s, MenuFiles& files) {
     try {
         if (s.lastKey != "$") {
             const int lines = 15;
-            loadText(s, files.chosenFileName, lines);
+            const bool unsaved = files.unsavedNotesFileName == files.chosenFileName;
+            if (unsaved)
+                s.resultText = "";
+            else
+                loadText(s, files.chosenFileName, lines);
             if (s.resultText == "OVERFLOW") {
                 // A longer notes file is never cut: the external editor takes it.
                 s.lastKey = "$";
@@ -94,7 +98,15 @@ void editNotesAction(DesignState& s, MenuFiles& files) {
                 clearScreen();
                 drawHeading(s);
                 editText(s, lines, 5, 1, 80);
-                saveText(s, files.chosenFileName, lines);
+                try {
+                    saveText(s, files.chosenFileName, lines);
+                    files.unsavedNotesFileName.clear();
+                } catch (const std::exception&) {
+                    // The typed text stays in the line buffer for the next edit.
+                    files.unsavedNotesFileName = files.chosenFileName;
+                    s.designChanged = 1;
+                    throw;
+                }
             }
         }
         if (s.lastKey == "$") runExternalEditor(files);

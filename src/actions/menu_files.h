@@ -12,6 +12,9 @@ struct MenuFiles {
     std::string notesFileName;
     std::string profileFileName;
     std::string chosenFileName;
+    // The notes file whose edited text could not be saved: the next edit of
+    // it starts from the text kept in the line buffer, not from the file.
+    std::string unsavedNotesFileName;
 };
 
 // The notes and profile names follow the design file: its last three

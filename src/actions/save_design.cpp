@@ -1,6 +1,7 @@
 #include "actions/save_design.h"
 
 #include "files/design_file.h"
+#include "platform/write_group.h"
 #include "profile/profile_writer.h"
 #include "screens/heading.h"
 #include "standutl/file_selector.h"
@@ -19,11 +20,15 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
     const int16_t previousChanged = s.designChanged;
     try {
         s.designFileName = fileName;
-        writeDesignFile(s, fileName);
-        std::string directory;
-        std::string name = fileName;
-        writeFileDescription(directory, name, profileDescription(s));
-        writeProfile(s, fileName, feederFlag == 1 ? 1 : 0, progress, [&s] { drawHeading(s); });
+        // Design file, profile (or feeder entry), index entry and both
+        // description lines are put in place together, or none of them.
+        WriteGroup group;
+        writeDesignFile(s, fileName, &group);
+        const std::string designDescription = profileDescription(s);
+        const std::string profileFile =
+            writeProfileFiles(s, fileName, feederFlag == 1 ? 1 : 0, progress, [&s] { drawHeading(s); }, &group);
+        writeFileDescriptions("", {{fileName, designDescription}, {profileFile, profileDescription(s)}}, &group);
+        commitGroup(group);
     } catch (...) {
         // The design in memory keeps its file name and its changed mark, so
         // that the menu still tells the truth and the user can save elsewhere.

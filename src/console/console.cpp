@@ -201,6 +201,6 @@ void makeSound(double, double) {
     if (theConsole.backend) theConsole.backend->bell();
 }
 
-void endProgram(int status) { throw ProgramEnd{status}; }
+void endProgram(int status) { throw ProgramEnd{status, ""}; }
 
 }  // namespace pd

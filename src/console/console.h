@@ -60,9 +60,13 @@ struct Console {
 };
 
 // The program ends (Q, a fatal error, or the end of the run). Thrown so that
-// every open file is closed and the terminal restored on the way out.
+// every open file is closed and the terminal restored on the way out. It is
+// no std::exception, so that no action's error handler takes it for a
+// failure of its own.
 struct ProgramEnd {
     int status = 0;
+    // Why, for standard error once the terminal is restored ("" for none).
+    std::string message;
 };
 
 // A scripted console ran out of keys while the program waited for one.

@@ -4,6 +4,7 @@
 // display settings. They travel in the hand-over block ahead of the design.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct ConsoleValues {
     std::string displayMode;
     float listForeground = 0;
     float listBackground = 0;
+    // 1 when the design in memory differs from its file (the menu shows
+    // "(Changed)"): Q then asks before the design is thrown away.
+    int16_t designChanged = 0;
 };
 
 }  // namespace pd

@@ -101,7 +101,6 @@ struct DesignState : ConsoleValues {
     int16_t techLevel = 0;
     int16_t designValid = 0;
     int16_t autoRecalc = 0;
-    int16_t designChanged = 0;
     std::string qhRootDirectory;
 
     // Record arrays, row 0 included.

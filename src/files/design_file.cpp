@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/dosfs.h"
+#include "platform/write_group.h"
 #include "format/numbers.h"
 #include "design/reset.h"
 #include "console/console.h"
@@ -304,7 +305,7 @@ void writeWhole(DosFile& f, int v) { writeText(f, printedNumber(v)); }
 
 }  // namespace
 
-void writeDesignFile(const DesignState& s, const std::string& path) {
+void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* group) {
     DosFile f = openFile(path, FileMode::Write);
     writeText(f, fixedText(s.designName, designNameWidth));
     writeWhole(f, s.techLevel);
@@ -365,7 +366,7 @@ void writeDesignFile(const DesignState& s, const std::string& path) {
 
     for (std::size_t face = 1; face <= 6; ++face)
         writeNumber(f, face < s.faceArmour.size() ? s.faceArmour[face] : 0.0f);
-    closeFile(f);
+    closeFile(f, group);
 }
 
 void showDesignFileError(const DesignFileError& error) { showPromptError(error.what()); }

@@ -11,6 +11,8 @@
 
 namespace pd {
 
+struct WriteGroup;
+
 // A design file that cannot be read whole: the file name, the line at which
 // the reading stopped (0 when the file could not be read at all), what was
 // due there and what was found. The message reads, for example,
@@ -37,8 +39,9 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
 bool readDesignFile(DesignState& state, std::string name, const DesignFileChooser& choose = {});
 
 // Writes the design's inputs to the file, replacing it whole (the old file
-// stays as it was when writing fails). Throws PlatformError.
-void writeDesignFile(const DesignState& state, const std::string& path);
+// stays as it was when writing fails). Throws PlatformError. With a group
+// the new file waits in it until the group is committed.
+void writeDesignFile(const DesignState& state, const std::string& path, WriteGroup* group = nullptr);
 
 // The error on the prompt row, waiting for a key.
 void showDesignFileError(const DesignFileError& error);

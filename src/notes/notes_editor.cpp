@@ -3,12 +3,15 @@
 // The editor works on lines of at least W characters: every line is padded
 // with blanks to W when the text area is drawn. Insert mode keeps typed text
 // in columns 1 .. W - 1; typing in column W wraps the last word to the next
-// line. A line longer than W (written by another editor) keeps its characters
-// beyond W: they are not shown, move with their line and are saved whole.
+// line, and so does an insert into a line that is full up to column W - 1.
+// A line longer than W (written by another editor) keeps its characters
+// beyond W: they are not shown, move with their line (insert, Backspace and
+// Del shift them too) and are saved whole; nothing of them is ever lost.
 #include "notes/notes_editor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -137,9 +140,16 @@ struct Editor {
         return answer == "Y" || answer == "y";
     }
 
-    // Lines after `line` move down one place; the old line N is lost.
-    void openLineBelow() {
-        for (int i = lines; i > line + 1; --i) text(i) = text(i - 1);
+    // Lines after line `after` (the cursor's line by default) move down one
+    // place; the old line N is lost.
+    void openLineBelow() { openLineBelow(line); }
+    void openLineBelow(int after) {
+        for (int i = lines; i > after + 1; --i) text(i) = text(i - 1);
+    }
+
+    // Longer than W, not counting trailing blanks.
+    bool longLine(const std::string& t) const {
+        return withoutTrailingBlanks(t).size() > static_cast<std::size_t>(width);
     }
 
     void nextWord() {
@@ -207,8 +217,9 @@ struct Editor {
     void deleteLeft() {
         std::string& t = current();
         if (column > 1) {
-            t = columns(t, 1, static_cast<std::size_t>(column - 2)) +
-                columns(t, column, static_cast<std::size_t>(width - column + 1)) + " " + columns(t, width + 1);
+            // Text beyond W moves with the rest; a line of W ends in a blank.
+            t = columns(t, 1, static_cast<std::size_t>(column - 2)) + columns(t, column);
+            pad(t);
             --column;
             redrawPending = true;
         } else if (allBlank(t)) {
@@ -228,9 +239,10 @@ struct Editor {
             redrawPending = true;
             return;
         }
-        std::string rest = columns(t, column + 1, static_cast<std::size_t>(width - column));
+        std::string rest = columns(t, column + 1);
         if (!allBlank(rest)) {
-            t = columns(t, 1, static_cast<std::size_t>(column - 1)) + rest + " " + columns(t, width + 1);
+            t = columns(t, 1, static_cast<std::size_t>(column - 1)) + rest;
+            pad(t);
             redrawPending = true;
             return;
         }
@@ -258,6 +270,43 @@ struct Editor {
             columns(t, col, static_cast<std::size_t>(width - 1 - col)) + columns(t, width);
     }
 
+    struct Position {
+        int line;
+        int column;
+    };
+
+    // Insert mode: `c` goes into column `col` (< W) of line `i`. A line longer
+    // than W, and line N, take it whole, the rest of the line moving right. A
+    // line full up to column W - 1 would lose a character: its last word goes
+    // to a new line below instead, after the question when line N would be
+    // lost. Returns where the cursor goes, or nothing when the user said no.
+    std::optional<Position> insertInto(int i, int col, char c) {
+        std::string& t = text(i);
+        pad(t);
+        if (!longLine(t) && at(t, width - 1) == ' ') {
+            insertAt(t, col, c);
+            return Position{i, col + 1};
+        }
+        std::string shifted = columns(t, 1, static_cast<std::size_t>(col - 1)) + c + columns(t, col);
+        if (longLine(t) || i == lines) {
+            t = shifted;
+            return Position{i, col + 1};
+        }
+        if (!confirmLastLineLoss()) return std::nullopt;
+        const std::string head = withoutTrailingBlanks(shifted);
+        std::size_t blank = columns(head, 1, static_cast<std::size_t>(width - 1)).rfind(' ');
+        const int start = blank == std::string::npos ? width : static_cast<int>(blank) + 2;
+        std::string moved = columns(head, start);
+        t = columns(head, 1, static_cast<std::size_t>(start - 1));
+        pad(t);
+        openLineBelow(i);
+        pad(moved);
+        text(i + 1) = moved;
+        redrawPending = true;
+        if (col + 1 >= start) return Position{i + 1, col + 1 - start + 1};
+        return Position{i, col + 1};
+    }
+
     void typeCharacter(char c) {
         std::string& t = current();
         if (!insertMode) {
@@ -275,10 +324,13 @@ struct Editor {
             return;
         }
         if (column < width) {
-            insertAt(t, column, c);
             restore();
-            ++column;
-            drawLine(line);
+            std::optional<Position> to = insertInto(line, column, c);
+            if (!to) return;
+            const int typedOn = line;
+            line = to->line;
+            column = to->column;
+            drawLine(typedOn);
             return;
         }
         if (line == lines) {
@@ -286,14 +338,18 @@ struct Editor {
             return;
         }
         if (c == ' ') {
-            ++line;
-            column = 1;
-            std::string& next = current();
-            pad(next);
             // The blank takes column 1 of the next line; a character there is
             // pushed right rather than overwritten.
-            if (next[0] != ' ') insertAt(next, 1, ' ');
-            column = 2;
+            Position to{line + 1, 2};
+            if (at(text(line + 1), 1) != ' ') {
+                std::optional<Position> inserted = insertInto(line + 1, 1, ' ');
+                if (!inserted) return;
+                to = *inserted;
+            }
+            restore();
+            line = to.line;
+            column = to.column;
+            pad(current());
             redrawPending = true;
             return;
         }

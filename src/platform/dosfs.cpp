@@ -390,6 +390,11 @@ struct DosFileData {
     int column = 1;
     // A write that failed: closeFile discards the text and reports this.
     std::optional<std::string> failure;
+    // Append mode: the file's size when it was opened, to which an append
+    // that is not put in place is cut back.
+    off_t appendStart = 0;
+    // The text is complete on disk and waits for placeFile.
+    bool staged = false;
 };
 
 DosFile::DosFile() = default;
@@ -403,6 +408,10 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 }
 DosFile::~DosFile() {
     if (!data) return;
+    if (data->stream && data->staged && data->mode == FileMode::Append &&
+        ftruncate(fileno(data->stream), data->appendStart) != 0) {
+        // Nothing more can be done for a file that cannot be cut back.
+    }
     if (data->stream) std::fclose(data->stream);
     data->stream = nullptr;
     if (data->directory >= 0) {
@@ -456,6 +465,17 @@ int createTemporary(int directory, const std::string& name, std::string& tempNam
     return -1;
 }
 
+// A file that exists and that the user may not write is refused, although
+// the rename beside it would replace it: its mode protects it.
+void refuseReadOnly(const DosFileData& d, int directory, const std::string& name, const std::string& action) {
+    struct stat st {};
+    if (fstatat(directory, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return;
+    if (faccessat(directory, name.c_str(), W_OK, AT_EACCESS) == 0) return;
+    int error = errno;
+    if (error == ENOENT) return;
+    throw PlatformError(action, d.dosPath, d.hostPath, errorText(error) + " (read-only)");
+}
+
 void openForReplacing(DosFileData& d, const std::string& action) {
     std::string target = replacementTarget(d.hostPath);
     std::filesystem::path t(target);
@@ -475,6 +495,7 @@ void openForReplacing(DosFileData& d, const std::string& action) {
     struct stat st {};
     if (fstatat(d.directory, d.targetName.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(EISDIR));
+    refuseReadOnly(d, d.directory, d.targetName, action);
     int fd = createTemporary(d.directory, d.targetName, d.tempName);
     if (fd < 0) {
         int error = errno;
@@ -547,6 +568,7 @@ DosFile openFile(std::string_view name, FileMode mode) {
         openForReplacing(data, action);  // on failure the DosFile cleans up
         return file;
     }
+    if (mode == FileMode::Append) refuseReadOnly(data, AT_FDCWD, data.hostPath, action);
     data.stream = std::fopen(r.host.c_str(), mode == FileMode::Read ? "rbe" : "abe");
     if (!data.stream) {
         int error = errno;
@@ -555,6 +577,7 @@ DosFile openFile(std::string_view name, FileMode mode) {
     struct stat st {};
     if (fstat(fileno(data.stream), &st) == 0 && S_ISDIR(st.st_mode))
         throw PlatformError(action, data.dosPath, data.hostPath, errorText(EISDIR));
+    if (mode == FileMode::Append) data.appendStart = st.st_size;
     return file;
 }
 std::string readLine(DosFile& file) {
@@ -620,30 +643,72 @@ void tabTo(DosFile& file, int column) {
 
 void nextZone(DosFile& file) { writeText(file, "", Ending::NextZone); }
 
-void closeFile(DosFile& file) {
-    if (!file.data || !file.data->stream) return;
+void stageFile(DosFile& file) {
+    if (!file.data || !file.data->stream || file.data->staged) return;
     DosFileData& d = *file.data;
+    if (d.mode == FileMode::Read) return;
     FILE* stream = d.stream;
-    d.stream = nullptr;
-    if (d.mode == FileMode::Read) {
-        std::fclose(stream);
-        return;
-    }
     int error = 0;
     if (std::fflush(stream) != 0) error = errno;
     if (!error && fsync(fileno(stream)) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+    if (d.mode == FileMode::Append) {
+        if (error || d.failure) {
+            // A text that did not get out whole is cut off again.
+            if (ftruncate(fileno(stream), d.appendStart) != 0 && !error) error = errno;
+            d.stream = nullptr;
+            std::fclose(stream);
+            if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
+            throw PlatformError("cannot write", d.dosPath, d.hostPath, errorText(error));
+        }
+        // The appended text stays open, so that it can be cut back until it is placed.
+        d.staged = true;
+        return;
+    }
+    d.stream = nullptr;
     if (std::fclose(stream) != 0 && !error) error = errno;
-    if (d.mode == FileMode::Write) {
-        if (!error && !d.failure &&
-            renameat(d.directory, d.tempName.c_str(), d.directory, d.targetName.c_str()) != 0)
-            error = errno;
-        if (error || d.failure) unlinkat(d.directory, d.tempName.c_str(), 0);
+    if (error || d.failure) {
+        unlinkat(d.directory, d.tempName.c_str(), 0);
         d.tempName.clear();
         close(d.directory);
         d.directory = -1;
+        if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
+        throw PlatformError("cannot write", d.dosPath, d.hostPath, errorText(error));
     }
-    if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
+    d.staged = true;
+}
+
+void placeFile(DosFile& file) {
+    if (!file.data || !file.data->staged) return;
+    DosFileData& d = *file.data;
+    d.staged = false;
+    if (d.mode == FileMode::Append) {
+        FILE* stream = d.stream;
+        d.stream = nullptr;
+        if (stream) std::fclose(stream);  // the text was flushed and synced when staged
+        return;
+    }
+    int error = 0;
+    if (renameat(d.directory, d.tempName.c_str(), d.directory, d.targetName.c_str()) != 0) {
+        error = errno;
+        unlinkat(d.directory, d.tempName.c_str(), 0);
+    }
+    d.tempName.clear();
+    close(d.directory);
+    d.directory = -1;
     if (error) throw PlatformError("cannot write", d.dosPath, d.hostPath, errorText(error));
+}
+
+void closeFile(DosFile& file) {
+    if (!file.data || !file.data->stream) return;
+    DosFileData& d = *file.data;
+    if (d.mode == FileMode::Read) {
+        FILE* stream = d.stream;
+        d.stream = nullptr;
+        std::fclose(stream);
+        return;
+    }
+    stageFile(file);
+    placeFile(file);
 }
 
 // ---------------------------------------------------------------- numbers

@@ -77,7 +77,17 @@ void writeText(DosFile& file, std::string_view text, Ending ending = Ending::Lin
 void tabTo(DosFile& file, int column);
 void nextZone(DosFile& file);
 // Closing twice, or closing a file that was never opened, does nothing.
+// A file that exists and may not be written by the user is refused when it
+// is opened for writing or appending: "... : Permission denied (read-only)".
 void closeFile(DosFile& file);
+// Closing in two steps, for files that are put in place together
+// (platform/write_group.h). stageFile completes the text on disk without
+// putting it in place: a new text waits in its temporary file, an appended
+// text is flushed. placeFile then renames the new text over the old file.
+// A staged file destroyed without placeFile leaves the old file as it was:
+// the temporary file is removed and an appended text is cut off again.
+void stageFile(DosFile& file);
+void placeFile(DosFile& file);
 
 // A number value as the design files write it: blanks around, ".5",
 // exponents with E or D. nullopt when the text is not a number.

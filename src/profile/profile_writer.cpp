@@ -5,6 +5,7 @@
 #include "design/numeric.h"
 #include "platform/clock.h"
 #include "platform/dosfs.h"
+#include "platform/write_group.h"
 #include "profile/date_text.h"
 #include "format/numbers.h"
 #include "profile/profile_sections.h"
@@ -131,8 +132,8 @@ std::string profileDescription(const DesignState& s) {
     return text;
 }
 
-std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
-                         const std::function<void()>& redraw) {
+std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
+                              const std::function<void()>& redraw, WriteGroup* group) {
     fileName = withExtension(fileName, "VHP");
     calculateDesign(s, 0, progress);
 
@@ -151,11 +152,16 @@ std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, C
                           : openFile(fileName, FileMode::Write);
     FileLineSink sink(file);
     replayLines(lines, sink);
-    closeFile(file);
+    closeFile(file, group);
 
-    appendIndexEntry(s);
+    appendIndexEntry(s, group);
     if (redraw) redraw();
+    return fileName;
+}
 
+std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
+                         const std::function<void()>& redraw) {
+    fileName = writeProfileFiles(s, std::move(fileName), feederFlag, progress, redraw, nullptr);
     std::string directory;
     std::string name = fileName;
     writeFileDescription(directory, name, profileDescription(s));

@@ -14,6 +14,8 @@
 
 namespace pd {
 
+struct WriteGroup;
+
 // The file name with its last three characters replaced by `extension`.
 std::string withExtension(std::string_view fileName, std::string_view extension);
 
@@ -35,5 +37,9 @@ std::string profileDescription(const DesignState& s);
 // Returns the profile file name.
 std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
                          const std::function<void()>& redraw = {});
+// The same without the profile's description line, which the caller records;
+// with a group every file waits in it until the group is committed.
+std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
+                              const std::function<void()>& redraw, WriteGroup* group);
 
 }  // namespace pd

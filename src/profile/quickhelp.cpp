@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/dosfs.h"
+#include "platform/write_group.h"
 #include "profile/profile_sections.h"
 #include "console/console.h"
 #include "standutl/field_editor.h"
@@ -27,10 +28,10 @@ int kindSlot(const DesignState& s) {
     return -1;
 }
 
-void appendLines(const std::string& fileName, const std::vector<std::string>& lines) {
+void appendLines(const std::string& fileName, const std::vector<std::string>& lines, WriteGroup* group = nullptr) {
     DosFile file = openFile(fileName, FileMode::Append);
     for (const std::string& line : lines) writeText(file, line, Ending::LineEnd);
-    closeFile(file);
+    closeFile(file, group);
 }
 
 void deleteOldIndexFiles(const std::string& root) {
@@ -104,11 +105,11 @@ std::string indexFileOf(const DesignState& s) {
     return s.qhRootDirectory + std::string(indexFileNames[slot]);
 }
 
-void appendIndexEntry(const DesignState& s) {
+void appendIndexEntry(const DesignState& s, WriteGroup* group) {
     const std::string indexFile = indexFileOf(s);
     if (indexFile.empty()) return;
     const std::string name = fixedText(s.designName, designNameWidth);
-    appendLines(indexFile, {linkLine(name, name)});
+    appendLines(indexFile, {linkLine(name, name)}, group);
 }
 
 void finishFeederRun(const DesignState& s) {

@@ -11,6 +11,8 @@
 
 namespace pd {
 
+struct WriteGroup;
+
 inline constexpr std::string_view feederFileName = "VEHQH.TXT";
 inline constexpr std::string_view categoryPageName = "VEHQCN.TXT";
 inline constexpr std::string_view indexFilePattern = "VEHIND*.TXT";
@@ -47,8 +49,9 @@ void writeFeederLinks(const DesignState& s, ProfileLines& out);
 
 // The index file of the design's craft kind ("" for another kind).
 std::string indexFileOf(const DesignState& s);
-// Appends the design's link to the index file of its craft kind.
-void appendIndexEntry(const DesignState& s);
+// Appends the design's link to the index file of its craft kind; with a
+// group the appended line is taken back unless the group is committed.
+void appendIndexEntry(const DesignState& s, WriteGroup* group = nullptr);
 
 // End of a feeder-mode batch run: the closing links appended to each index file.
 void finishFeederRun(const DesignState& s);

@@ -126,8 +126,9 @@ int korvanteMain(const std::vector<std::string>& args) {
         setColour(7, 0);
         clearScreen();
     } catch (const ProgramEnd& end) {
-        // Q pressed while the terminal was too small for the screen.
+        // Q on the too-small screen, or a terminal that gives no more input.
         stopTerminal();
+        if (!end.message.empty()) std::cerr << "korvante: " << end.message << "\n";
         return end.status;
     } catch (const std::exception& e) {
         stopTerminal();

@@ -128,14 +128,22 @@ void guarded(Action action) {
 
 }  // namespace
 
-void runPostDesignMenu(DesignState& s) {
+void runPostDesignMenu(DesignState& s, const HandBack& handBack) {
     MenuFiles files;
     for (;;) {
         deriveMenuFiles(s, files);
         drawMenu(s, files);
-        std::string choice = getMenuKey(menuKeys);
+        std::string choice = getMenuKey(s, menuKeys);
         s.lastKey = choice;
-        if (choice == "\r") return;
+        if (choice == "\r") {
+            bool handedBack = !handBack;
+            if (handBack) guarded([&] {
+                handBack(s);
+                handedBack = true;
+            });
+            if (handedBack) return;
+            continue;
+        }
         ScreenProgress progress;
         if (choice == " ") {
             calculateDesign(s, 0, progress);

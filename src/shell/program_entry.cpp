@@ -65,10 +65,12 @@ int runInteractive(const CommandLine& cl) {
     try {
         TerminalConsole terminal;
         resetConsole(&terminal);
-        runPostDesignMenu(state);
-        writeHandoverFile(handoverPath, state);
+        // The block is written while the menu still runs, so that a
+        // failure is told there and the design is not lost.
+        runPostDesignMenu(state, [&](const DesignState& s) { writeHandoverFile(handoverPath, s); });
     } catch (const ProgramEnd& end) {
         stopTerminal();
+        if (!end.message.empty()) std::cerr << "postdesign: " << end.message << "\n";
         return end.status;
     } catch (const std::exception& e) {
         stopTerminal();

@@ -5,13 +5,17 @@
 #include <vector>
 
 #include "platform/dosfs.h"
+#include "platform/write_group.h"
 #include "standutl/helpers.h"
 
 namespace pd {
 
 namespace {
 
+// A description fills 40 characters; the line keeps a forty-first, which
+// the " No" mark of an invalid design's description needs.
 constexpr int descriptionWidth = 40;
+constexpr int longestDescription = 41;
 
 bool sameLetter(char a, char b) {
     auto up = [](char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; };
@@ -65,34 +69,36 @@ std::string readFileDescription(std::string& directory, std::string& fileName) {
 
 namespace {
 
-void rewriteDescription(const std::string& directory, const std::string& fileName, std::string_view description) {
+// `entries` hold names without directory.
+void rewriteDescription(const std::string& directory, const std::vector<FileDescription>& entries,
+                        WriteGroup* group) {
     const std::string path = directory + "DESCRIPT.ION";
 
     // A missing description file gives no lines. Any other failure to read it
     // is raised, so that the lines of the other files are never lost.
     std::vector<std::string> lines;
-    int matched = -1;
     if (fileExists(path)) {
         DosFile in = openFile(path, FileMode::Read);
-        while (!atEnd(in)) {
-            lines.push_back(readLine(in));
-            if (describes(lines.back(), fileName)) matched = static_cast<int>(lines.size()) - 1;
-        }
+        while (!atEnd(in)) lines.push_back(readLine(in));
         closeFile(in);
     }
 
-    std::string text(description.substr(0, std::min<size_t>(description.size(), descriptionWidth)));
-    text.resize(descriptionWidth, ' ');
-    std::string entry = fileName + " " + text;
-    if (matched < 0)
-        lines.push_back(entry);
-    else
-        lines[static_cast<size_t>(matched)] = entry;
+    for (const FileDescription& e : entries) {
+        std::string text(e.description.substr(0, std::min<size_t>(e.description.size(), longestDescription)));
+        if (text.size() < descriptionWidth) text.resize(descriptionWidth, ' ');
+        std::string entry = e.fileName + " " + text;
+        auto matched = std::find_if(lines.rbegin(), lines.rend(),
+                                    [&](const std::string& line) { return describes(line, e.fileName); });
+        if (matched == lines.rend())
+            lines.push_back(entry);
+        else
+            *matched = entry;
+    }
 
     // Written whole, however many lines, and put in place only when complete.
     DosFile out = openFile(path, FileMode::Write);
     for (const std::string& line : lines) writeText(out, line);
-    closeFile(out);
+    closeFile(out, group);
 }
 
 }  // namespace
@@ -101,12 +107,28 @@ void writeFileDescription(std::string& directory, std::string& fileName, std::st
     const std::string givenName = fileName;
     splitDirectory(directory, fileName);
     try {
-        rewriteDescription(directory, fileName, description);
+        rewriteDescription(directory, {{fileName, std::string(description)}}, nullptr);
     } catch (...) {
         fileName = givenName;
         throw;
     }
     fileName = givenName;
+}
+
+void writeFileDescriptions(std::string directory, const std::vector<FileDescription>& entries, WriteGroup* group) {
+    if (entries.empty()) return;
+    // Every name is taken as writeFileDescription takes it; the lines all
+    // go to the first one's directory.
+    std::string first;
+    std::vector<FileDescription> named;
+    for (const FileDescription& e : entries) {
+        std::string d = directory;
+        std::string name = e.fileName;
+        splitDirectory(d, name);
+        if (named.empty()) first = d;
+        named.push_back({name, e.description});
+    }
+    rewriteDescription(first, named, group);
 }
 
 }  // namespace pd

@@ -153,8 +153,15 @@ std::string editField(ConsoleValues& s, std::string& text, float& row, float& co
             closeUp(f, c);
         } else if (keyText == key::ctrlY) {
             f.text.assign(static_cast<std::size_t>(f.width), ' ');
+        } else if (keyText == key::home) {
+            c = 1;
+        } else if (keyText == key::end) {
+            // Just after the text (the last position when the field is full).
+            c = static_cast<int>(withoutTrailingBlanks(f.text).size()) + 1;
+        } else if (keyText[0] == '\0') {
+            // Any other extended key is no character: it is not typed.
         } else {
-            // Any other key is typed: an extended key as its NUL, Esc as character 27.
+            // Any other key is typed, Esc as character 27.
             if (insert) {
                 for (int i = f.width; i > c; --i) f.at(i) = f.at(i - 1);
             }

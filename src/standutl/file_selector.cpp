@@ -248,16 +248,25 @@ Next runOptions(Selector& sel, std::string& name, bool& deleteMode) {
         name = editField(s, field, 0, 0);
         if (name.empty()) return Next::SamePage;
         deleteMode = true;
-        sel.confirm = "Y";
         return Next::Naming;
     }
     // PgUp or PgDn in the options, or a number beyond them: nothing is named.
     return Next::SamePage;
 }
 
-// The path of the name, confirmed when the caller asks for it: "" when the
-// user refused. Nothing (no path) for a number that is no entry's.
-Next nameFile(Selector& sel, const std::string& name, std::string& path) {
+// A typed name that already ends with the extension (any case) keeps it.
+std::string typedFileName(const std::string& name, const std::string& extension) {
+    const std::string ending = "." + upperCase(extension);
+    const std::string upper = upperCase(name);
+    if (upper.size() > ending.size() && upper.compare(upper.size() - ending.size(), ending.size(), ending) == 0)
+        return lowerCase(name);
+    return lowerCase(name + "." + extension);
+}
+
+// The path of the name, confirmed when the caller asks for it and always
+// before a delete: "" when the user refused. Nothing (no path) for a number
+// that is no entry's.
+Next nameFile(Selector& sel, const std::string& name, std::string& path, bool deleteMode) {
     std::string fileName;
     bool listed = false;
     if (isDigit(name[0])) {
@@ -266,16 +275,20 @@ Next nameFile(Selector& sel, const std::string& name, std::string& path) {
         fileName = sel.entries[static_cast<std::size_t>(number) - 1].name;
         listed = true;
     } else {
-        fileName = lowerCase(name + "." + sel.extension);
+        fileName = typedFileName(name, sel.extension);
     }
     path = sel.directory + fileName;
 
     clearRows(21, 22);
     locate(21, 1);
-    if (upperCase(sel.confirm) == "Y") {
+    if (deleteMode || upperCase(sel.confirm) == "Y") {
         ConsoleValues& s = sel.s;
         // A listed file exists and is overwritten; a typed name counts as new.
-        if (listed) {
+        if (deleteMode) {
+            setColour(4);
+            printText("Delete file " + path);
+            s.optionNumber = 1;
+        } else if (listed) {
             setColour(4);
             printText("Overwrite file " + path);
             s.optionNumber = 1;
@@ -324,7 +337,7 @@ std::string selectFile(ConsoleValues& s, const std::string& title, const std::st
         if (next != Next::Naming) continue;
 
         std::string path;
-        next = nameFile(sel, name, path);
+        next = nameFile(sel, name, path, deleteMode);
         if (next != Next::Return) continue;
         if (deleteMode) {
             if (!path.empty()) {

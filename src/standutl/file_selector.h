@@ -15,8 +15,10 @@ namespace pd {
 // the user abandons. `directory` is used only while `standardDirectory` is
 // empty; `extension` is three letters without the dot ("VHD"). With
 // `confirm` "Y" the user confirms the name ("Overwrite file " for a listed
-// file, "Create file " for a typed one); deleting a file sets `confirm` to
-// "Y". `standardDirectory` becomes the directory of every name returned.
+// file, "Create file " for a typed one); a delete is always confirmed
+// ("Delete file ", "No! Don't!" first) and leaves `confirm` as it was. A
+// typed name gets the extension unless it ends with it already.
+// `standardDirectory` becomes the directory of every name returned.
 std::string selectFile(ConsoleValues& s, const std::string& title, const std::string& directory,
                        const std::string& extension, std::string& confirm);
 

@@ -4,6 +4,8 @@
 #include "standutl/helpers.h"
 
 #include "console/console.h"
+#include "console/console_values.h"
+#include "standutl/option_chooser.h"
 #include "format/texts.h"
 
 namespace pd {
@@ -17,29 +19,39 @@ bool isExtendedKey(const std::string& keyText) { return keyText.empty() || keyTe
 }  // namespace
 
 std::string getMenuKey(std::string_view allowedKeys) {
+    ConsoleValues nothingChanged;
+    return getMenuKey(nothingChanged, allowedKeys);
+}
+
+std::string getMenuKey(ConsoleValues& s, std::string_view allowedKeys) {
     for (;;) {
         std::string keyText = waitKeyText();
         if (isExtendedKey(keyText)) continue;
         keyText = upperCase(keyText);
         if (keyText == "Q") {
-            clearScreen();
-            endProgram(0);
+            quitProgram(s);
+            return "";  // the user stayed: the caller draws its screen again
         }
         if (keyText == "+") {
-            blankScreen();
+            blankScreen(s);
             return "";
         }
         if (allowedKeys.find(keyText) != std::string_view::npos) return keyText;
     }
 }
 
+void blankScreen() {
+    ConsoleValues nothingChanged;
+    blankScreen(nothingChanged);
+}
+
 // The key that ends the blank screen is read whole, so that the code byte of
 // an extended key is not left waiting to be taken for a key of its own.
-void blankScreen() {
+void blankScreen(ConsoleValues& s) {
     setPrintRegion();
     clearScreen();
     std::string keyText = waitKeyText();
-    if (keyText == "Q" || keyText == "q") endProgram(0);
+    if (keyText == "Q" || keyText == "q") quitProgram(s);
 }
 
 void centreTitle(std::string_view text, int row, int colour) {

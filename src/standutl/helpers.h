@@ -7,14 +7,22 @@
 
 namespace pd {
 
+struct ConsoleValues;
+
+struct WriteGroup;
+
 // The post-design menu's allowed keys.
 inline const std::string menuKeys = std::string("124$35%FRS ") + '\r';
 
 // Waits for a key whose upper-case text is in `allowedKeys` and returns it in
 // upper case. Q ends the program; + blanks the screen and then returns "".
+// With the shared values, Q asks first when the design is changed.
 std::string getMenuKey(std::string_view allowedKeys);
-// Whole screen as print region, cleared; waits for a key; Q ends the program.
+std::string getMenuKey(ConsoleValues& s, std::string_view allowedKeys);
+// Whole screen as print region, cleared; waits for a key; Q ends the program
+// (asking first, as above, when it is given the shared values).
 void blankScreen();
+void blankScreen(ConsoleValues& s);
 void centreTitle(std::string_view text, int row, int colour);
 void clearPromptLine();
 // A message the user must see: on the prompt row (and the row below for a
@@ -31,5 +39,15 @@ std::vector<std::string> promptRowLines(std::string_view message, std::string_vi
 // caller's file name into directory and name, as the description file needs.
 std::string readFileDescription(std::string& directory, std::string& fileName);
 void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description);
+// Several lines of one description file in one rewrite: each file name
+// (a path without `directory`, or a name within it) with its description.
+// With a group the new description file waits in it until the group is
+// committed.
+struct FileDescription {
+    std::string fileName;
+    std::string description;
+};
+void writeFileDescriptions(std::string directory, const std::vector<FileDescription>& entries,
+                           WriteGroup* group = nullptr);
 
 }  // namespace pd

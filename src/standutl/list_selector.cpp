@@ -11,6 +11,7 @@
 #include "standutl/choice_keys.h"
 #include "console/console.h"
 #include "standutl/helpers.h"
+#include "standutl/option_chooser.h"
 
 namespace pd {
 
@@ -106,12 +107,11 @@ void chooseFromList(ConsoleValues& s, std::string_view optionsText, float row, f
         s.resultText = readChoiceKey();
         const std::string& k = s.resultText;
         if (k == "Q") {
-            setPrintRegion();
-            clearScreen();
-            endProgram(0);
+            quitProgram(s);
+            continue;
         }
         if (k == "+") {
-            blankScreen();
+            blankScreen(s);
             continue;
         }
         if (k == key::enter || k == key::tab || k == key::shiftTab || k == key::f10) {

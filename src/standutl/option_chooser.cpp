@@ -3,6 +3,7 @@
 // digit or a first letter, chosen with Enter.
 #include "standutl/option_chooser.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,12 @@ void drawOptions(const std::vector<std::string>& options, int selected) {
     printText("");
 }
 
-}  // namespace
-
-void chooseOption(ConsoleValues& s, std::string_view optionsText) {
-    if (optionsText.size() > longestOptionsText) {
-        clearScreen();
-        printText("Error: option string too long");
-        printText(optionsText);
-        endProgram(1);
-    }
+// The chooser; `question` is the quit question itself, in which Q and +
+// do nothing (a second Q must not answer it).
+void runChooser(ConsoleValues& s, std::string_view optionsText, bool question) {
+    if (optionsText.size() > longestOptionsText)
+        throw OptionsTooLong("option string too long (" + std::to_string(optionsText.size()) + " characters, at most " +
+                             std::to_string(longestOptionsText) + "): " + std::string(optionsText));
     const std::vector<std::string> options = splitOptions(optionsText);
     const int count = static_cast<int>(options.size());
     int selected = preselectedOption(s.optionNumber, count);
@@ -45,13 +43,13 @@ void chooseOption(ConsoleValues& s, std::string_view optionsText) {
         drawOptions(options, selected);
         s.resultText = readChoiceKey();
         const std::string& k = s.resultText;
+        if ((k == "Q" || k == "+") && question) continue;
         if (k == "Q") {
-            setPrintRegion();
-            clearScreen();
-            endProgram(0);
+            quitProgram(s);
+            continue;
         }
         if (k == "+") {
-            blankScreen();
+            blankScreen(s);
             continue;
         }
         if (k == key::enter || k == key::pgUp || k == key::pgDn) {
@@ -61,6 +59,62 @@ void chooseOption(ConsoleValues& s, std::string_view optionsText) {
         }
         moveChoice(k, key::left, key::right, options, selected);
     }
+}
+
+// What the quit question covers, put back when the user stays.
+struct SavedScreen {
+    std::array<std::array<Cell, screenColumns>, screenRows> cells;
+    int row, column, foreground, background, regionTop, regionBottom;
+    bool wrapped;
+};
+
+SavedScreen saveScreen() {
+    const Console& c = console();
+    return {c.cells, c.row, c.column, c.foreground, c.background, c.regionTop, c.regionBottom, c.wrapped};
+}
+
+void restoreScreen(const SavedScreen& saved) {
+    Console& c = console();
+    c.cells = saved.cells;
+    c.row = saved.row;
+    c.column = saved.column;
+    c.foreground = saved.foreground;
+    c.background = saved.background;
+    c.regionTop = saved.regionTop;
+    c.regionBottom = saved.regionBottom;
+    c.wrapped = saved.wrapped;
+}
+
+const std::string quitQuestion = "Design not saved: quit anyway?";
+const std::string quitOptions = "No/Yes";
+
+}  // namespace
+
+void chooseOption(ConsoleValues& s, std::string_view optionsText) { runChooser(s, optionsText, false); }
+
+void quitProgram(ConsoleValues& s) {
+    if (s.designChanged == 1) {
+        const SavedScreen saved = saveScreen();
+        const float optionNumber = s.optionNumber;
+        const std::string resultText = s.resultText;
+        setPrintRegion();
+        locate(22, 1);
+        setColour(4, 0);
+        printText(quitQuestion + std::string(screenColumns - quitQuestion.size(), ' '), Ending::None);
+        setColour(7, 0);
+        s.optionNumber = 1;
+        runChooser(s, quitOptions, true);
+        const bool quit = s.optionNumber == 2;
+        s.optionNumber = optionNumber;
+        s.resultText = resultText;
+        if (!quit) {
+            restoreScreen(saved);
+            return;
+        }
+    }
+    setPrintRegion();
+    clearScreen();
+    endProgram(0);
 }
 
 }  // namespace pd

@@ -15,6 +15,7 @@
 #include "standutl/field_editor.h"
 #include "format/texts.h"
 #include "standutl/helpers.h"
+#include "standutl/option_chooser.h"
 
 namespace pd {
 
@@ -207,8 +208,7 @@ void viewTextFile(ConsoleValues& s, std::string_view fileName) {
         std::string keyText = waitKeyText();
         std::string upper = upperCase(keyText);
         if (upper == "Q") {
-            clearScreen();
-            endProgram(0);
+            quitProgram(s);
         } else if (keyText == key::escape) {
             return;
         } else if (keyText == key::pgDn) {

@@ -5,6 +5,7 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
@@ -404,6 +405,18 @@ void redrawAll(const Console* model) {
     }
 }
 
+// After a read that gave nothing: true when the terminal will give no more
+// input (hung up, or its input at its end), so that no wait goes on for a
+// key that cannot come. A wait without limit that ends without a key, or
+// input said to be ready that gives nothing, again and again, is the end too.
+bool inputHasEnded(bool waitedWithoutLimit) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int ready = ::poll(&p, 1, 0);
+    if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return true;
+    if (waitedWithoutLimit || (ready > 0 && (p.revents & POLLIN))) return ++state.failedWaits >= maxFailedWaits;
+    return false;
+}
+
 // Reads the units that come within `timeoutMs` (negative: waits without
 // limit), then all that are already waiting.
 std::vector<int> readUnits(int timeoutMs) {
@@ -411,16 +424,11 @@ std::vector<int> readUnits(int timeoutMs) {
     wtimeout(stdscr, timeoutMs);
     int ch = wgetch(stdscr);
     if (ch == ERR) {
-        // A wait without limit ends without a key only when a signal breaks
-        // it; when it fails again and again the terminal is gone (its input
-        // closed), and waiting on would only spin.
-        if (timeoutMs < 0) {
-            if (++state.failedWaits >= maxFailedWaits) {
-                stopTerminal();
-                throw TerminalError("the terminal gives no more input");
-            }
-            napms(10);
+        if (inputHasEnded(timeoutMs < 0)) {
+            stopTerminal();
+            throw ProgramEnd{1, "the terminal gives no more input"};
         }
+        if (timeoutMs < 0) napms(10);
         return units;
     }
     state.failedWaits = 0;
@@ -590,7 +598,9 @@ TerminalConsole::~TerminalConsole() {
 }
 
 std::string TerminalConsole::awaitKeys(const Console& model, double seconds) {
-    if (!state.active || state.suspended) return "";
+    // A terminal already given up gives no keys: waiting would never end.
+    if (!state.active) throw ProgramEnd{1, "the terminal gives no more input"};
+    if (state.suspended) return "";
     return waitForKeys(model, seconds);
 }
 

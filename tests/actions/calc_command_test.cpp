@@ -64,6 +64,24 @@ TEST(CalcCommand, TheStateFileGivesTheStateTheDesignIsLoadedInto) {
     EXPECT_EQ(s.row(22).p1, 2.0f);
 }
 
+// A file named on the command line is that file, whatever the case of its
+// name and its extension; a name without a file gets ".VHD".
+TEST(CalcCommand, AFileNamedOnTheCommandLineIsThatFile) {
+    TempDrive drive;
+    for (const char* name : {"tank.vhd", "Ranger.Vhd", "scout.design", "KESTREL.VHD"})
+        std::filesystem::copy_file(examplesDirectory / "RANGER.VHD", drive.path(name));
+    struct Case {
+        const char* given;
+        const char* fileName;
+    };
+    for (const Case& c : {Case{"tank.vhd", "T:\\tank.vhd"}, Case{"Ranger.Vhd", "T:\\Ranger.Vhd"},
+                          Case{"scout.design", "T:\\scout.design"}, Case{"KESTREL", "T:\\KESTREL.VHD"}}) {
+        CalcRun run = calc(std::nullopt, drive.path(c.given).string());
+        ASSERT_EQ(run.status, 0) << c.given << ": " << run.err;
+        EXPECT_EQ(stateFromJson(run.out, "stdout").designFileName, c.fileName);
+    }
+}
+
 TEST(CalcCommand, FailuresGiveOneMessageAndStatus1) {
     TempDrive drive;
     drive.write("CUT.VHD", DesignText().head().table(37, 5).bytes());

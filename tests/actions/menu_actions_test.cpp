@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "platform/temp_drive.h"
 #include "files/design_file.h"
@@ -60,6 +61,50 @@ TEST_F(MenuActionsTest, NotesAreEditedAndSavedAndMarkTheDesignChanged) {
     editNotesAction(s, files);
     EXPECT_EQ(bytesOf(drive / "RANGER.VHN"), notes);
     EXPECT_EQ(s.designChanged, 0);
+}
+
+// Runs `beforeF10` when the editor is about to get F10.
+struct HookConsole : ScriptedConsole {
+    std::function<void()> beforeF10;
+    std::string awaitKeys(const Console& model, double seconds) override {
+        if (beforeF10 && !script.empty() && script.front() == key::f10) {
+            beforeF10();
+            beforeF10 = nullptr;
+        }
+        return ScriptedConsole::awaitKeys(model, seconds);
+    }
+};
+
+// A notes save that fails keeps the typed text: the design is marked
+// changed, and the next edit of the file starts from the kept text.
+TEST_F(MenuActionsTest, ANotesSaveThatFailsKeepsTheTypedText) {
+    const std::string original = bytesOf(drive / "RANGER.VHN");
+    HookConsole hc;
+    s.lastKey = "4";
+    s.designChanged = 0;
+    hc.press("\r");  // the design's own notes file
+    hc.type("Xy");
+    hc.press(key::f10);
+    hc.press("x");  // the key after the failure message
+    // The notes file turns into a directory while the text is edited.
+    hc.beforeF10 = [&] {
+        fs::remove(drive / "RANGER.VHN");
+        fs::create_directory(drive / "RANGER.VHN");
+    };
+    editNotesAction(s, files);
+    EXPECT_TRUE(hc.script.empty());
+    EXPECT_EQ(s.designChanged, 1);
+    EXPECT_EQ(s.lineBuffer[1].substr(0, 2), "Xy");
+
+    fs::remove(drive / "RANGER.VHN");
+    putBytes(drive / "RANGER.VHN", original);
+    hc.press("\r");
+    hc.type("Z");
+    hc.press(key::f10);
+    editNotesAction(s, files);
+    EXPECT_TRUE(hc.script.empty());
+    std::string notes = bytesOf(drive / "RANGER.VHN");
+    EXPECT_EQ(notes.substr(0, 3), "ZXy") << notes.substr(0, 80);
 }
 
 TEST_F(MenuActionsTest, LongNotesGoToTheExternalEditorWithTheProfile) {

@@ -57,6 +57,9 @@ TEST_F(MenuTmuxTest, MenuBlankScreenMainProgramRoundTripAndQuit) {
     EXPECT_NE(t.lastScreen().find("(Changed)"), std::string::npos) << "the state came back: " << t.lastScreen();
 
     t.sendText("q");
+    ASSERT_TRUE(t.waitForText("Design not saved: quit anyway?")) << t.lastScreen();
+    t.sendKey("Right");
+    t.sendKey("Enter");
     ASSERT_TRUE(t.waitUntilDead()) << t.capture();
     EXPECT_EQ(test::readWhole(dir / "status"), "0\n");
     EXPECT_EQ(t.capture().find(menuTitle), std::string::npos) << "the terminal is restored: " << t.capture();

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "handover/handover.h"
+#include "platform/other_user.h"
 #include "handover/sample_state.h"
 
 namespace pd {
@@ -590,12 +591,13 @@ TEST_F(HandoverFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_FALSE(fs::exists(dir / "no"));
 }
 
+// Run as an unprivileged user, so that the mode stops the superuser too.
 TEST_F(HandoverFile, AReadOnlyDirectoryRefusesTheWrite) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     std::string path = (dir / "handover.json").string();
     put(path, "old block");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(errorOf([&] { writeHandoverFile(path, createEmptyState()); }),
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                             fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(test::asUnprivilegedUser([&] { writeHandoverFile(path, createEmptyState()); }),
               path + ": cannot write: Permission denied");
     fs::permissions(dir, fs::perms::owner_all);
     EXPECT_EQ(contents(path), "old block");

@@ -1,6 +1,7 @@
 #include "notes/notes_editor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/dosfs.h"
+#include "platform/other_user.h"
 #include "platform/temp_drive.h"
 #include "console/console.h"
 #include "console/scripted_console.h"
@@ -127,15 +129,22 @@ TEST_F(NotesEditorTest, LoadFromADriveThatIsNotReadyIsNoFile) {
     EXPECT_EQ(s.lineBuffer[10], blank80);
 }
 
+// The file modes are tested as an unprivileged user, whom they stop.
 TEST_F(NotesEditorTest, AnUnreadableFileIsAnErrorAndChangesNothing) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
     test::putBytes(dir / "TANK.VHN", "secret\r\n");
     std::filesystem::permissions(dir / "TANK.VHN", std::filesystem::perms::none);
+    std::filesystem::permissions(dir.path, std::filesystem::perms::all);
     setLines({"kept"});
     s.resultText = "before";
-    EXPECT_THROW(loadText(s, "N:\\TANK.VHN", 15), PlatformError);
-    EXPECT_EQ(s.lineBuffer[1], "kept");
-    EXPECT_EQ(s.resultText, "before");
+    std::string message = test::asUnprivilegedUser([&] {
+        try {
+            loadText(s, "N:\\TANK.VHN", 15);
+        } catch (const PlatformError&) {
+            if (s.lineBuffer[1] != "kept" || s.resultText != "before") throw std::runtime_error("changed");
+            throw;
+        }
+    });
+    EXPECT_NE(message.find("cannot read N:\\TANK.VHN"), std::string::npos) << message;
 }
 
 TEST_F(NotesEditorTest, LineCountsAreCheckedBeforeUse) {
@@ -206,12 +215,14 @@ TEST_F(NotesEditorTest, AFailedSaveRaisesAndLeavesTheOldFile) {
 }
 
 TEST_F(NotesEditorTest, AFailedSaveInAReadOnlyDirectoryKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
     test::putBytes(dir / "TANK.VHN", "old notes\r\n");
-    std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    chmod((dir / "TANK.VHN").c_str(), 0666);
+    chmod(dir.str().c_str(), 0555);
     setLines({"new"});
     s.resultText = "";
-    EXPECT_THROW(saveText(s, "N:\\TANK.VHN", 15), PlatformError);
+    std::string message = test::asUnprivilegedUser([&] { saveText(s, "N:\\TANK.VHN", 15); });
+    chmod(dir.str().c_str(), 0755);
+    EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
     EXPECT_EQ(file("TANK.VHN"), "old notes\r\n");
 }
 
@@ -439,10 +450,28 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, EditingTest,
     ::testing::Values(
         EditCase{"insert typing pushes the rest right", {"xyz"}, keysOf("ab"), {"abxyz"}, "R:1 C:3"},
-        EditCase{"insert into a full line loses column W-1", {full79}, keysOf("Q"),
-                 {"Q" + full79.substr(0, 78)}, "R:1 C:2"},
-        EditCase{"insert typing keeps column W", {full80}, keysOf("Q"),
-                 {"Q" + full80.substr(0, 78) + "Z"}, "R:1 C:2"},
+        EditCase{"insert into a full line moves its end to a new line", {full79, "below"}, keysOf("Q"),
+                 {"Q" + full79.substr(0, 78), full79.substr(78), "below"}, "R:1 C:2"},
+        EditCase{"insert into a full line moves its last word to a new line", {"ab " + letters(76)}, keysOf("Q"),
+                 {"Qab", letters(76)}, "R:1 C:2"},
+        EditCase{"insert into a full line of W moves column W along", {full80}, keysOf("Q"),
+                 {"Q" + full80.substr(0, 78), full80.substr(78)}, "R:1 C:2"},
+        EditCase{"insert into a full line N takes the character whole", {},
+                 std::vector<std::string>{key::ctrlEnd, key::home} + keysOf(full79) +
+                     std::vector<std::string>{key::home, "Q"},
+                 {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "Q" + full79}, "R:15 C:2"},
+        // Lines longer than W: their text beyond W moves with them and is kept.
+        EditCase{"insert into a long line", {letters(100)}, keysOf("Q"), {"Q" + letters(100)}, "R:1 C:2"},
+        EditCase{"backspace in a long line", {letters(100)},
+                 std::vector<std::string>{key::right, key::right, key::backspace},
+                 {letters(100).substr(0, 1) + letters(100).substr(2)}, "R:1 C:2"},
+        EditCase{"del in a long line", {letters(100)}, std::vector<std::string>{key::del},
+                 {letters(100).substr(1)}, "R:1 C:1"},
+        EditCase{"del in a long line with blanks up to W", {"ab" + std::string(80, ' ') + "tail"},
+                 std::vector<std::string>{key::right, key::right, key::del},
+                 {"ab" + std::string(79, ' ') + "tail"}, "R:1 C:3"},
+        EditCase{"a blank in column W before a full line moves its last word down", {full79, "ab " + letters(76)},
+                 std::vector<std::string>{key::end, " "}, {full79, " ab", letters(76)}, "R:2 C:2"},
         EditCase{"overwrite typing", {"xyz"}, std::vector<std::string>{key::ins} + keysOf("ab"), {"abz"}, "R:1 C:3"},
         EditCase{"overwrite in column W goes on on the next line", {"", "next"},
                  std::vector<std::string>{key::ins, key::end} + keysOf("ab"), {std::string(79, ' ') + "a", "bext"},
@@ -587,6 +616,32 @@ TEST_F(NotesEditorTest, WordWrapAsksBeforeLineNIsLost) {
             EXPECT_EQ(line(1), words75 + "abcd");
             EXPECT_EQ(line(15), "line 15");
             EXPECT_EQ(position(), "R:1 C:80");
+        }
+    }
+}
+
+// An insert into a line full up to column W - 1 asks as the word wrap does.
+TEST_F(NotesEditorTest, AnInsertThatOverflowsItsLineAsksBeforeLineNIsLost) {
+    for (const std::string answer : {"n", "y"}) {
+        SCOPED_TRACE(answer);
+        std::vector<std::string> l = fifteen();
+        l[0] = "ab " + letters(76);
+        setLines(l);
+        sc.seen.clear();
+        sc.press("Q").press(answer).press(key::f10);
+        editNotes();
+        ASSERT_EQ(sc.seen.size(), 3u);
+        EXPECT_EQ(sc.seen[1].substr(0, lossQuestion.size()), lossQuestion);
+        if (answer == "y") {
+            EXPECT_EQ(line(1), "Qab");
+            EXPECT_EQ(line(2), letters(76));
+            EXPECT_EQ(line(3), "line 2");
+            EXPECT_EQ(line(15), "line 14");
+            EXPECT_EQ(position(), "R:1 C:2");
+        } else {
+            EXPECT_EQ(line(1), "ab " + letters(76));
+            EXPECT_EQ(line(15), "line 15");
+            EXPECT_EQ(position(), "R:1 C:1");
         }
     }
 }

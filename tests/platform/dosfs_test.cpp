@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/other_user.h"
 #include "platform/temp_drive.h"
 
 namespace pd {
@@ -153,19 +154,40 @@ TEST_F(DosFsTest, FailuresNameDosPathHostPathAndReason) {
     EXPECT_EQ(entriesOf(root.str()), (std::vector<std::string>{"dir.vhd", "plain"}));
 }
 
-TEST_F(DosFsTest, WriteIntoDirectoryWithoutPermissionLeavesOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
-    std::string host = writeFile("TANK.VHD", {"old"});
-    chmod(root.str().c_str(), 0555);
-    try {
-        openFile("A:\\TANK.VHD", FileMode::Write);
-        ADD_FAILURE() << "opened";
-    } catch (const PlatformError& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot write A:\\TANK.VHD (" + host + "): Permission denied");
-    }
+// The superuser too is stopped by the modes here: the writes run as an
+// unprivileged user. A read-only file is refused as a read-only directory
+// is, although the rename beside it would replace it; nothing is left behind.
+TEST_F(DosFsTest, ReadOnlyFileOrDirectoryIsRefusedAndKept) {
+    struct Case {
+        const char* what;
+        mode_t fileMode;
+        mode_t directoryMode;
+        FileMode open;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only directory", 0666, 0555, FileMode::Write, "Permission denied"},
+        {"read-only file", 0444, 0777, FileMode::Write, "Permission denied (read-only)"},
+        {"read-only file appended to", 0444, 0777, FileMode::Append, "Permission denied (read-only)"},
+    };
     chmod(root.str().c_str(), 0755);
-    EXPECT_EQ(bytesOf(host), "old\r\n");
-    EXPECT_EQ(entriesOf(root.str()), std::vector<std::string>{"TANK.VHD"});
+    fs::create_directory(root / "d");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string host = writeFile("A:\\D\\TANK.VHD", {"old"});
+        chmod(host.c_str(), c.fileMode);
+        chmod((root / "d").c_str(), c.directoryMode);
+        std::string message = test::asUnprivilegedUser([&] {
+            DosFile f = openFile("A:\\D\\TANK.VHD", c.open);
+            writeText(f, "new");
+            closeFile(f);
+        });
+        chmod((root / "d").c_str(), 0755);
+        EXPECT_EQ(message, "cannot write A:\\D\\TANK.VHD (" + host + "): " + c.reason);
+        EXPECT_EQ(bytesOf(host), "old\r\n");
+        EXPECT_EQ(entriesOf(root / "d"), std::vector<std::string>{"TANK.VHD"});
+        chmod(host.c_str(), 0644);
+    }
 }
 
 // A full disk, as the file size limit produces it even for the superuser:

@@ -115,5 +115,39 @@ TEST_F(MenuTest, QuitEndsTheProgram) {
     EXPECT_THROW(runPostDesignMenu(s), ProgramEnd);
 }
 
+// Keeps the prompt row as it stood at each wait for a key.
+struct PromptWatchingConsole : ScriptedConsole {
+    std::vector<std::string> promptRows;
+    std::string awaitKeys(const Console& model, double seconds) override {
+        promptRows.push_back(model.rowText(23) + model.rowText(24));
+        return ScriptedConsole::awaitKeys(model, seconds);
+    }
+};
+
+// RETURN hands the state back while the menu runs: a hand-back that fails is
+// told on the prompt row, a key, and the menu is back with the design as it was.
+TEST(MenuHandBack, AFailedHandBackIsToldAndTheMenuComesBack) {
+    PromptWatchingConsole sc;
+    DesignState s = createEmptyState();
+    resetDesign(s);
+    s.suiteVersion = 3;
+    s.designChanged = 1;
+    int calls = 0;
+    auto handBack = [&](const DesignState& handed) {
+        ++calls;
+        EXPECT_EQ(handed.designChanged, 1);
+        if (calls == 1) throw std::runtime_error("/st/handover.json: cannot write: Permission denied");
+    };
+    sc.press("\r").press("x").press("\r");
+    runPostDesignMenu(s, handBack);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(sc.script.empty());
+    ASSERT_GE(sc.promptRows.size(), 2u);
+    EXPECT_NE(sc.promptRows[1].find("/st/handover.json: cannot write: Permission denied"), std::string::npos)
+        << sc.promptRows[1];
+    EXPECT_EQ(s.designChanged, 1);
+    EXPECT_NE(sc.rowText(7).find("(Changed)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pd

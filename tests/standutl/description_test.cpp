@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/dosfs.h"
+#include "platform/other_user.h"
 #include "platform/temp_drive.h"
 #include "standutl/helpers.h"
 
@@ -70,12 +71,17 @@ TEST_F(DescriptionTest, LaterWritesReplaceTheLineInPlace) {
                                   "\r\nLAST.VHD last\r\nNEW.VHD " + padded("") + "\r\n");
 }
 
-TEST_F(DescriptionTest, DescriptionIsCutOrPaddedToFortyCharacters) {
+// Forty characters, padded; a forty-first stays, so that the " No" mark
+// of an invalid design after its 38 characters is kept whole.
+TEST_F(DescriptionTest, DescriptionIsPaddedToFortyAndCutAfterFortyOne) {
     const std::string longText = "0123456789012345678901234567890123456789-cut off";
+    const std::string invalid = "Osprey utility helicopter      TLB (H) No";
     write("C:\\DESIGNS\\LONG.VHD", longText);
     write("C:\\DESIGNS\\SHORT.VHD", "x");
-    EXPECT_EQ(read("C:\\DESIGNS\\", "LONG.VHD"), longText.substr(0, 40));
+    write("C:\\DESIGNS\\OSPREY.VHD", invalid);
+    EXPECT_EQ(read("C:\\DESIGNS\\", "LONG.VHD"), longText.substr(0, 41));
     EXPECT_EQ(read("C:\\DESIGNS\\", "SHORT.VHD"), padded("x"));
+    EXPECT_EQ(read("C:\\DESIGNS\\", "OSPREY.VHD"), invalid);
 }
 
 TEST_F(DescriptionTest, NamesThatContainOthersKeepTheirOwnLines) {
@@ -131,13 +137,14 @@ TEST_F(DescriptionTest, WriteFailureLeavesTheFileAndRaises) {
     EXPECT_EQ(name, "Q:\\DESIGNS\\TANK.VHD");
 
     // A description file that exists but cannot be read is not replaced by a
-    // file holding only the new line.
-    if (geteuid() != 0) {
-        chmod((c / "DESIGNS/DESCRIPT.ION").c_str(), 0200);
-        EXPECT_THROW(write("C:\\DESIGNS\\NEW.VHD", "x"), PlatformError);
-        chmod((c / "DESIGNS/DESCRIPT.ION").c_str(), 0644);
-        EXPECT_EQ(descriptions(), "TANK.VHD old\r\n");
-    }
+    // file holding only the new line (tried as a user whom the mode stops).
+    chmod((c / "DESIGNS/DESCRIPT.ION").c_str(), 0222);
+    chmod(c.str().c_str(), 0777);
+    chmod((c / "DESIGNS").c_str(), 0777);
+    std::string message = test::asUnprivilegedUser([&] { write("C:\\DESIGNS\\NEW.VHD", "x"); });
+    chmod((c / "DESIGNS/DESCRIPT.ION").c_str(), 0644);
+    EXPECT_NE(message.find("cannot read C:\\DESIGNS\\DESCRIPT.ION"), std::string::npos) << message;
+    EXPECT_EQ(descriptions(), "TANK.VHD old\r\n");
 }
 
 }  // namespace

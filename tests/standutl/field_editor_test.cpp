@@ -44,7 +44,6 @@ TEST_F(FieldEditorTest, EditingKeys) {
         std::vector<std::string> keys;
         std::string text;
     };
-    const std::string nul(1, '\0');
     const Case cases[] = {
         {"overwrite past the end keeps replacing the last character", "   ", {"a", "b", "c", "d"}, "abd"},
         {"insert at 1 pushes the last character out", "abc", {key::ins, "x"}, "xab"},
@@ -59,8 +58,12 @@ TEST_F(FieldEditorTest, EditingKeys) {
         {"Left at 1 does not wrap", "abc", {key::left, "x"}, "xbc"},
         {"Right at the end does not wrap", "abc", {key::right, key::right, key::right, key::right, "x"}, "abx"},
         {"Ctrl+Y blanks the field, the cursor stays", "abc", {key::right, key::ctrlY, "z"}, " z "},
-        {"Home is typed as a NUL", "abc", {key::home}, nul + "bc"},
-        {"PgUp is typed as a NUL", "abc", {key::right, key::pgUp}, "a" + nul + "c"},
+        {"Home moves to the start", "abc", {key::right, key::right, key::home, "X"}, "Xbc"},
+        {"Home then a name types the name", "        ", {key::home, "t", "a", "n", "k"}, "tank    "},
+        {"End moves just after the text", "ab  ", {key::end, "X"}, "abX "},
+        {"End in a full field goes to its last position", "abc", {key::end, "X"}, "abX"},
+        {"other extended keys are not typed", "abc",
+         {key::right, key::pgUp, key::pgDn, key::extended(59), key::ctrlF3, "X"}, "aXc"},
         {"Esc is typed as character 27", "abc", {key::escape}, "\x1b" "bc"},
         {"Ctrl+Right to the second and third word", "one two six", {key::ctrlRight, key::ctrlRight, "X"},
          "one two Xix"},

@@ -232,6 +232,10 @@ TEST_F(FileSelectorTest, NumbersAndTypedNames) {
         {{key::home, "E", key::enter, "7", "x", key::enter}, "A:\\D07.VHD"},
         {{key::home, "E", key::enter, "T", "a", "n", "K", key::enter}, "A:\\tank.vhd"},
         {{key::home, "E", key::enter, "D", "0", "1", key::enter}, "A:\\d01.vhd"},
+        // A name typed with its extension, in any case, does not get it twice.
+        {{key::home, "E", key::enter, "t", "a", "n", "k", ".", "v", "h", "d", key::enter}, "A:\\tank.vhd"},
+        {{key::home, "E", key::enter, "t", "a", "n", "k", ".", "V", "h", "D", key::enter}, "A:\\tank.vhd"},
+        {{key::home, "E", key::enter, "t", ".", "v", "h", "n", key::enter}, "A:\\t.vhn.vhd"},
     };
     for (const Case& k : cases) {
         s.standardDirectory.clear();
@@ -412,7 +416,10 @@ TEST_F(FileSelectorTest, DirectoryThatCannotBeListedIsReportedAndLeftEmpty) {
     EXPECT_EQ(sc.rowTrimmed(4), " ENTER NEW FILENAME");
 }
 
-TEST_F(FileSelectorTest, DeleteAFileAndGoOnWithTheConfirmationOn) {
+// A delete asks "Delete file", "No! Don't!" first, and the selector leaves
+// delete mode after it: a file picked afterwards is returned as the caller
+// asked (no "Overwrite file" question for a load).
+TEST_F(FileSelectorTest, DeleteAsksAndLeavesDeleteModeAfterOneDelete) {
     makeFiles(a, 3);
     keys({key::enter});
     keys(openOptions);
@@ -426,46 +433,42 @@ TEST_F(FileSelectorTest, DeleteAFileAndGoOnWithTheConfirmationOn) {
     keys(openOptions);
     keys({"4", key::enter, "2", key::enter});
     selectUntilWaiting();
-    // The same texts as for writing.
-    EXPECT_EQ(sc.rowTrimmed(21), "Overwrite file A:\\D02.VHD");
-    EXPECT_TRUE(coloured(21, 1, 14, 4, 0));
+    EXPECT_EQ(sc.rowTrimmed(21), "Delete file A:\\D02.VHD");
+    EXPECT_TRUE(coloured(21, 1, 11, 4, 0));
+    EXPECT_EQ(sc.rowTrimmed(23), "No! Don't! Yes, do it");
+    EXPECT_TRUE(coloured(23, 1, 10, 0, 7));  // "No! Don't!" preselected
     EXPECT_TRUE(fs::exists(a / "D02.VHD"));
 
-    // "Yes, do it": the file goes, the listing is read again, and picking a
-    // file now asks for confirmation.
-    confirm = "N";
+    // "Yes, do it": the file goes, the listing is read again, and a file
+    // picked now is simply returned.
     keys({key::enter});
     keys(openOptions);
     keys({"4", key::enter, "2", key::enter, key::right, key::enter});
     keys({"2", key::enter});
-    selectUntilWaiting();
+    EXPECT_EQ(select(), "A:\\D03.VHD");
     EXPECT_FALSE(fs::exists(a / "D02.VHD"));
-    EXPECT_EQ(confirm, "Y");
-    EXPECT_EQ(sc.rowTrimmed(21), "Overwrite file A:\\D03.VHD");
-    EXPECT_EQ(nameOnRow(4), "D01.VHD");
-    EXPECT_EQ(nameOnRow(5), "D03.VHD");
+    EXPECT_EQ(confirm, "N");
+    EXPECT_FALSE(sc.screenHas("Overwrite file"));
 
-    // An empty name shows the page again; "No! Don't!" keeps the file.
-    confirm = "N";
+    // An empty name shows the page again; "No! Don't!" (Enter) keeps the file.
     keys({key::enter});
     keys(openOptions);
     keys({"4", key::enter, key::enter});
     keys(openOptions);
     keys({"4", key::enter, "1", key::enter, key::enter});
-    keys({"1", key::enter, key::right, key::enter});
+    keys({"1", key::enter});
     EXPECT_EQ(select(), "A:\\D01.VHD");
     EXPECT_TRUE(fs::exists(a / "D01.VHD"));
-    EXPECT_EQ(confirm, "Y");
 
     // A typed name is deleted as well, through its case-blind match.
     keys({key::enter});
     keys(openOptions);
     keys({"4", key::enter, "d", "0", "3", key::enter});
     selectUntilWaiting();
-    EXPECT_EQ(sc.rowTrimmed(21), "Create file A:\\d03.vhd");
+    EXPECT_EQ(sc.rowTrimmed(21), "Delete file A:\\d03.vhd");
     keys({key::enter});
     keys(openOptions);
-    keys({"4", key::enter, "d", "0", "3", key::enter, key::enter});
+    keys({"4", key::enter, "d", "0", "3", key::enter, key::right, key::enter});
     selectUntilWaiting();
     EXPECT_FALSE(fs::exists(a / "D03.VHD"));
     EXPECT_EQ(nameOnRow(4), "D01.VHD");
@@ -476,15 +479,15 @@ TEST_F(FileSelectorTest, DeletingAMissingFileIsReportedAndTheSelectorGoesOn) {
     makeFiles(a, 1);
     keys({key::enter});
     keys(openOptions);
-    keys({"4", key::enter, "n", "o", "n", "e", key::enter, key::enter});
+    keys({"4", key::enter, "n", "o", "n", "e", key::enter, key::right, key::enter});
     selectUntilWaiting();
     EXPECT_NE(sc.rowText(23).find("A:\\none.vhd"), std::string::npos) << sc.rowText(23);
     EXPECT_TRUE(coloured(23, 1, 5, 4, 0));
 
     keys({key::enter});
     keys(openOptions);
-    keys({"4", key::enter, "n", "o", "n", "e", key::enter, key::enter, "x", "1", key::enter, key::enter});
-    EXPECT_EQ(select(), "");
+    keys({"4", key::enter, "n", "o", "n", "e", key::enter, key::right, key::enter, "x", "1", key::enter});
+    EXPECT_EQ(select(), "A:\\D01.VHD");
     EXPECT_TRUE(fs::exists(a / "D01.VHD"));
 }
 

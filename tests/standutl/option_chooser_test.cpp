@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "standutl/choice_screen.h"
+#include "standutl/helpers.h"
+#include "standutl/list_selector.h"
 #include "console/scripted_console.h"
 
 namespace pd {
@@ -216,18 +219,70 @@ TEST_F(OptionChooserTest, OptionsTextOfAtMost79Characters) {
     EXPECT_TRUE(coloured(23, 79, 79, 0, 7));
     EXPECT_EQ(cursorRow(), 24);
 
+    // One character more is a programming error: an exception naming the
+    // options, for the caller's handler to report; the screen stays.
     test::fillScreen();
+    const std::string before = sc.rowText(1);
     std::string tooLong = longest + "/";
     s.optionNumber = 1;
     try {
         chooseOption(s, tooLong);
         FAIL() << "an options text of 80 characters was shown";
-    } catch (const ProgramEnd& end) {
-        EXPECT_NE(end.status, 0);
+    } catch (const OptionsTooLong& e) {
+        EXPECT_EQ(std::string(e.what()), "option string too long (80 characters, at most 79): " + tooLong);
     }
-    EXPECT_EQ(sc.rowTrimmed(1), "Error: option string too long");
-    EXPECT_EQ(sc.rowText(2), tooLong);
-    EXPECT_TRUE(rowBlank(3));
+    EXPECT_EQ(sc.rowText(1), before);
+}
+
+// Q with a changed design, wherever it is pressed, first asks; "No" (the
+// preselected answer) leaves the screen as it was and the place goes on,
+// "Yes" ends the program.
+TEST_F(OptionChooserTest, QWithAChangedDesignAsksFirstWhereverItIsPressed) {
+    struct Place {
+        const char* name;
+        std::function<void()> run;  // the place, left with Enter once it goes on
+    };
+    const Place places[] = {
+        {"option chooser", [&] { chooseOption(s, "First/Second"); }},
+        {"list selector", [&] { chooseFromList(s, "First/Second", 3, 1, 0); }},
+        {"menu key", [&] { EXPECT_EQ(getMenuKey(s, "\r"), ""); }},
+        {"blank screen", [&] { blankScreen(s); }},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        s.designChanged = 1;
+        s.optionNumber = 1;
+        test::fillScreen();
+        sc.type("q");
+        sc.press(key::enter);  // "No"
+        sc.press(key::enter);
+        place.run();
+        EXPECT_EQ(s.designChanged, 1);
+        EXPECT_FALSE(sc.screenHas("Design not saved: quit anyway?"));
+
+        s.optionNumber = 1;
+        sc.script.clear();
+        sc.type("q");
+        sc.press(key::right).press(key::enter);  // "Yes"
+        EXPECT_THROW(place.run(), ProgramEnd);
+        EXPECT_TRUE(sc.script.empty());
+    }
+}
+
+TEST_F(OptionChooserTest, TheQuitQuestionOffersNoFirstAndIgnoresQAndPlus) {
+    s.designChanged = 1;
+    sc.type("q");
+    // Q and + inside the question do nothing; Enter takes "No".
+    sc.type("q+").press(key::enter);
+    sc.press(key::enter);
+    s.optionNumber = 2;
+    chooseOption(s, "First/Second");
+    EXPECT_EQ(s.resultText, "Second");  // the chooser's own choice is kept
+    EXPECT_TRUE(sc.script.empty());
+
+    s.designChanged = 0;
+    sc.type("q");
+    EXPECT_THROW(chooseOption(s, "First/Second"), ProgramEnd);  // nothing changed: Q ends at once
 }
 
 }  // namespace
