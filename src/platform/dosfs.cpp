@@ -705,8 +705,14 @@ std::optional<double> parseNumberValue(std::string_view text) {
 
 bool fileExists(std::string_view name) {
     std::optional<Resolved> r = resolveIfReady(name, "cannot find");
+    if (!r) return false;
     struct stat st {};
-    return r && stat(r->host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (stat(r->host.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    // Only "does not exist" means no file; any other failure (a name too
+    // long, a directory that cannot be searched) is the system's to say.
+    int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return false;
+    throw PlatformError("cannot find", std::string(name), r->host, errorText(error));
 }
 
 void deleteFile(std::string_view name) {

@@ -84,6 +84,8 @@ void closeFile(DosFile& file);
 std::optional<double> parseNumberValue(std::string_view text);
 
 // A regular file of that name exists (false on a drive that is not mapped).
+// A failure other than "does not exist" (a name too long, a directory that
+// cannot be searched) raises PlatformError with the system's reason.
 bool fileExists(std::string_view name);
 void deleteFile(std::string_view name);
 // Upper-case names of the entries matching the pattern's wildcard name, in

@@ -84,6 +84,11 @@ void rewriteDescription(const std::string& directory, const std::string& fileNam
     std::string text(description.substr(0, std::min<size_t>(description.size(), descriptionWidth)));
     text.resize(descriptionWidth, ' ');
     std::string entry = fileName + " " + text;
+    // A line end inside the entry would split it into lines that describe
+    // nothing, and add more of them on every run.
+    if (entry.find_first_of("\r\n") != std::string::npos)
+        throw PlatformError("cannot write", path, "",
+                            "the description line of " + fileName + " would hold a line end (CR or LF)");
     if (matched < 0)
         lines.push_back(entry);
     else

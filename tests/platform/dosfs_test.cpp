@@ -247,6 +247,21 @@ TEST_F(DosFsTest, ComponentsAreFoundWithoutRegardToCase) {
     EXPECT_FALSE(fileExists("A:\\DESIGNS\\NONE.VHD"));
 }
 
+// Only "does not exist" is no file; any other failure is the system's own.
+TEST_F(DosFsTest, ExistenceFailuresOtherThanMissingAreReported) {
+    const std::string longName = "A:\\" + std::string(5000, 'N') + ".VHD";
+    try {
+        fileExists(longName);
+        ADD_FAILURE() << "no error";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(e.reason, "File name too long");
+        EXPECT_EQ(e.action, "cannot find");
+    }
+    putBytes(root / "FILE", "");
+    EXPECT_FALSE(fileExists("A:\\FILE\\TANK.VHD"));  // a file taken for a directory
+    EXPECT_FALSE(fileExists("A:\\NOSUCH\\TANK.VHD"));
+}
+
 TEST_F(DosFsTest, NamesEqualInUpperCaseResolveTheSameWayEveryTime) {
     putBytes(root / "tank.vhd", "lower");
     putBytes(root / "TANK.VHD", "upper");
