@@ -19,6 +19,9 @@ void clearPromptLine();
 // A message the user must see: on the prompt row (and the row below for a
 // long one) in the colour, then a wait for one whole key, which is used up.
 void showPromptError(std::string_view message, int colour = 7);
+// Names on the prompt row, one message each, the host files that the last
+// listings left out because they cannot be DOS names.
+void showSkippedNames();
 
 // Descriptions kept in a directory's "DESCRIPT.ION". Both may split the
 // caller's file name into directory and name, as the description file needs.
