@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <set>
-#include <utility>
 
 namespace pd {
 
@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view temporaryEnd = ".tmp~";
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// When this process started (near enough: when the program was loaded).
+const std::time_t processStart = std::time(nullptr);
 
 }  // namespace
 
@@ -49,20 +52,24 @@ long temporaryOwner(std::string_view name) {
 bool isTemporaryName(std::string_view name) { return temporaryOwner(name) > 0; }
 
 void removeStaleTemporaries(const std::string& hostDirectory) {
-    static std::set<std::pair<dev_t, ino_t>> cleaned;
-    struct stat info {};
-    if (stat(hostDirectory.c_str(), &info) != 0) return;
-    if (!cleaned.insert({info.st_dev, info.st_ino}).second) return;
+    static std::set<std::string> cleaned;
+    if (!cleaned.insert(hostDirectory).second) return;
     DIR* dir = opendir(hostDirectory.c_str());
     if (!dir) return;
     const int fd = dirfd(dir);
     while (dirent* entry = readdir(dir)) {
         long owner = temporaryOwner(entry->d_name);
-        if (owner <= 0 || owner == static_cast<long>(getpid())) continue;
-        if (kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;  // it still runs
+        if (owner <= 0) continue;
         struct stat file {};
-        if (fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode))
-            unlinkat(fd, entry->d_name, 0);
+        if (fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode)) continue;
+        if (owner == static_cast<long>(getpid())) {
+            // This process's own number: a file of a killed run whose number
+            // came round again is older than this run.
+            if (file.st_mtime >= processStart) continue;
+        } else if (kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) {
+            continue;  // its process still runs
+        }
+        unlinkat(fd, entry->d_name, 0);
     }
     closedir(dir);
 }

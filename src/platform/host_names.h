@@ -17,9 +17,10 @@ bool isTemporaryName(std::string_view name);
 // The process that wrote the temporary file; 0 when the name is not one.
 long temporaryOwner(std::string_view name);
 
-// Removes, once per directory in a run, the temporary files of the atomic
-// write whose process no longer runs. Failures are ignored: a file that
-// cannot be removed is only left as it was.
+// Removes, once per directory in a run (before this run writes there), the
+// temporary files of the atomic write whose process no longer runs, and
+// those that carry this process's number but are older than this run.
+// Failures are ignored: a file that cannot be removed is only left as it was.
 void removeStaleTemporaries(const std::string& hostDirectory);
 
 // A host name that a DOS name can say: no control character, no "\".

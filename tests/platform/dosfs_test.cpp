@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -275,7 +276,11 @@ TEST_F(DosFsTest, StaleTemporaryFilesAreNeverListedAndRemovedByTheNextWrite) {
     const std::string stale = temporaryNameOf("TANK.VHD", child, 0);
     const std::string staleRetry = temporaryNameOf("TANK.VHD", child, 3);
     const std::string live = temporaryNameOf("OTHER.VHD", getppid(), 0);
-    for (const std::string& name : {stale, staleRetry, live}) putBytes(root / name, "half a design");
+    // This process's own number, left by a killed run whose number came round again.
+    const std::string reused = temporaryNameOf("THIRD.VHD", getpid(), 0);
+    for (const std::string& name : {stale, staleRetry, live, reused}) putBytes(root / name, "half a design");
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(root / reused, longAgo);
     putBytes(root / ".TANK.VHD.notes.tmp~", "");  // not of that form
 
     EXPECT_EQ(listAll("*.*"), std::vector<std::string>{".TANK.VHD.NOTES.TMP~"});
