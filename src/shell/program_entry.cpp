@@ -104,18 +104,6 @@ int resaveCommand(const CommandLine& cl) {
     }
 }
 
-int runCommand(const CommandLine& cl) {
-    switch (cl.kind) {
-        case CommandKind::Help: std::cout << usageText(); return 0;
-        case CommandKind::Version: std::cout << "postdesign " << PD_VERSION << "\n"; return 0;
-        case CommandKind::Calc: return calcCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
-        case CommandKind::Profile: return profileCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
-        case CommandKind::Resave: return resaveCommand(cl);
-        case CommandKind::Interactive: return runInteractive(cl);
-    }
-    return 2;
-}
-
 }  // namespace
 
 std::string defaultHandoverPath() {
@@ -140,15 +128,15 @@ int postdesignMain(const std::vector<std::string>& args) {
         return 2;
     }
     configureDrives();
-    // What a reader throws and no command caught ends the run with its
-    // message, never with an uncaught exception and a core dump.
-    try {
-        return runCommand(cl);
-    } catch (const std::exception& e) {
-        stopTerminal();
-        std::cerr << "postdesign: " << e.what() << "\n";
-        return 1;
+    switch (cl.kind) {
+        case CommandKind::Help: std::cout << usageText(); return 0;
+        case CommandKind::Version: std::cout << "postdesign " << PD_VERSION << "\n"; return 0;
+        case CommandKind::Calc: return calcCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
+        case CommandKind::Profile: return profileCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
+        case CommandKind::Resave: return resaveCommand(cl);
+        case CommandKind::Interactive: return runInteractive(cl);
     }
+    return 2;
 }
 
 }  // namespace pd
