@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ clang libgtest-dev libncurses-dev nlohmann-json3-dev tmux pkg-config chromium python3 groff-base
 BENCH_PACKAGES := libbenchmark-dev
 
-.PHONY: run test build asan bench deps clean programs install
+.PHONY: run test build asan bench deps clean programs install fuzz
 PREFIX ?= /usr/local
 # make run works on a copy of the sample designs, made when it is missing,
 # so that trying the program never changes the tracked examples/.
@@ -55,5 +55,29 @@ bench:
 	cmake --build build-bench -j $(JOBS) --target bench_postdesign
 	./build-bench/bench_postdesign
 
+# Each fuzz target runs FUZZ_SECONDS (FUZZ_PARALLEL targets at a time) from
+# its kept corpus; new inputs go to build-fuzz/corpus, a fault's input to
+# build-fuzz/artifacts. Then the kill test and the random keys run longer.
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 2
+FUZZ_TARGETS := design_file handover description text_files key_decoder
+FUZZ_SEEDS_design_file := examples tests/data/damaged
+FUZZ_SEEDS_handover := data
+FUZZ_SEEDS_text_files := examples tests/data/golden
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPD_FUZZ=ON -DPD_SANITIZE=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	mkdir -p build-fuzz/artifacts
+	printf '%s\n' $(foreach t,$(FUZZ_TARGETS),"$(t) $(FUZZ_SEEDS_$(t))") | xargs -P $(FUZZ_PARALLEL) -I{} sh -c \
+	  'set -- {}; t=$$1; shift; mkdir -p build-fuzz/corpus/$$t && ASAN_OPTIONS=detect_leaks=0 ./build-fuzz/fuzz_$$t \
+	     -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+	     -artifact_prefix=build-fuzz/artifacts/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t "$$@" \
+	     > build-fuzz/$$t.log 2>&1; status=$$?; \
+	   echo "$$t: $$(grep -h stat::number_of_executed_units build-fuzz/$$t.log | tr -s " " | cut -d" " -f2) executions, status $$status"; \
+	   exit $$status'
+	$(MAKE) build
+	cd build && PD_KILL_ROUNDS=20 PD_RANDOM_KEYS=200000 ctest --output-on-failure -R "KillTest|RandomKeys"
+
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench build-fuzz

@@ -8,6 +8,7 @@
 #include "files/design_file.h"
 #include "actions/save_design.h"
 #include "platform/dosfs.h"
+#include "platform/host_names.h"
 #include "platform/printer.h"
 #include "format/numbers.h"
 #include "profile/quickhelp.h"
@@ -94,6 +95,7 @@ bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag,
 void batchRun(DesignState& s, const std::string& directorySpec) {
     const std::string directory = batchDirectory(directorySpec);
     const std::vector<std::string> files = batchFileNames(directory);
+    showSkippedNames();
     if (files.empty()) {
         clearScreen();
         printText("");
@@ -178,6 +180,7 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
                 continue;
             }
             files = batchFileNames(batchDirectory(*dos));
+            for (const std::string& skipped : takeSkippedNames()) err << "postdesign: " << skippedNameMessage(skipped) << "\n";
         } catch (const std::exception& e) {
             err << "postdesign: " << e.what() << "\n";
             status = 1;

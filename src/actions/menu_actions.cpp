@@ -56,6 +56,7 @@ std::string chooseSubdirectory(DesignState& s) {
         ++n;
     }
     options += keepCurrent;
+    showSkippedNames();
     clearScreen();
     drawHeading(s);
     locate(6, 20);

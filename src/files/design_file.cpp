@@ -303,11 +303,21 @@ namespace {
 void writeNumber(DosFile& f, float v) { writeText(f, printedNumber(v)); }
 void writeWhole(DosFile& f, int v) { writeText(f, printedNumber(v)); }
 
+// A text item at its width. A CR or LF inside it would split its line and
+// leave a file that cannot be read back, so it is refused (the old file
+// stays as it was).
+void writeItem(DosFile& f, const std::string& path, const std::string& text, int width, const char* what) {
+    std::string item = fixedText(text, width);
+    if (item.find_first_of("\r\n") != std::string::npos)
+        throw PlatformError("cannot write", path, "", std::string(what) + " holds a line end (CR or LF)");
+    writeText(f, item);
+}
+
 }  // namespace
 
 void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* group) {
     DosFile f = openFile(path, FileMode::Write);
-    writeText(f, fixedText(s.designName, designNameWidth));
+    writeItem(f, path, s.designName, designNameWidth, "the design name");
     writeWhole(f, s.techLevel);
     writeNumber(f, s.hullCapacity);
     writeNumber(f, s.liftTons);
@@ -317,8 +327,8 @@ void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* 
     writeWhole(f, rows);
     for (int r = 1; r <= rows; ++r) {
         const Component& c = s.designTable[static_cast<std::size_t>(r)];
-        writeText(f, fixedText(c.name, componentNameWidth));
-        writeText(f, fixedText(c.code, 1));
+        writeItem(f, path, c.name, componentNameWidth, "a component name");
+        writeItem(f, path, c.code, 1, "a component code");
         for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) writeNumber(f, v);
     }
 
@@ -334,12 +344,12 @@ void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* 
     for (int r = 1; r <= rows; ++r) {
         const Weapon& w = s.weaponList[static_cast<std::size_t>(r)];
         writeNumber(f, w.number);
-        writeText(f, fixedText(w.name, weaponNameWidth));
+        writeItem(f, path, w.name, weaponNameWidth, "a weapon name");
         for (float v : {w.kl, w.tons, w.cost, w.mw, w.pen, w.att}) writeNumber(f, v);
-        writeText(f, fixedText(w.damage, 5));
-        writeText(f, fixedText(w.maxRange, 4));
-        writeText(f, fixedText(w.rateOfFire, 4));
-        writeText(f, fixedText(w.signature, 1));
+        writeItem(f, path, w.damage, 5, "a weapon's damage");
+        writeItem(f, path, w.maxRange, 4, "a weapon's range");
+        writeItem(f, path, w.rateOfFire, 4, "a weapon's rate of fire");
+        writeItem(f, path, w.signature, 1, "a weapon's signature");
         for (float v : {w.maxTargets, w.danger, w.extra, w.option[1], w.option[2], w.option[3], w.option[4]})
             writeNumber(f, v);
     }
@@ -359,8 +369,8 @@ void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* 
     writeWhole(f, rows);
     for (int r = 1; r <= rows; ++r) {
         const Component& c = s.customFeatureCatalogue[static_cast<std::size_t>(r)];
-        writeText(f, fixedText(c.name, componentNameWidth));
-        writeText(f, fixedText(c.code, 1));
+        writeItem(f, path, c.name, componentNameWidth, "a component name");
+        writeItem(f, path, c.code, 1, "a component code");
         for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) writeNumber(f, v);
     }
 

@@ -23,6 +23,7 @@
 //   digit for digit, the spacing between the tokens is rewritten.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,7 +45,12 @@ DesignState stateFromJson(std::string_view jsonText, const std::string& fileName
 // when a kept unknown value is not valid JSON or has the name of a known key.
 std::string stateToJson(const DesignState& state);
 
-// Reads and parses a hand-over file.
+// The largest hand-over file that is read (a whole design state is well
+// under a megabyte).
+inline constexpr std::size_t handoverSizeLimit = 64u * 1024u * 1024u;
+
+// Reads and parses a hand-over file: a regular file of at most
+// handoverSizeLimit bytes (a FIFO, a device or a larger file is refused).
 DesignState readHandoverFile(const std::string& hostPath);
 // Writes a hand-over file atomically: a temporary file in the same directory,
 // flushed to the disk and renamed over the old one. On failure the old file

@@ -58,14 +58,21 @@ std::string targetOf(const std::string& hostPath) {
 
 DesignState readHandoverFile(const std::string& hostPath) {
     Descriptor file;
-    file.fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so that a FIFO or a device never blocks the
+    // program; only a regular file is read.
+    file.fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file.fd < 0) throw HandoverError(hostPath + ": cannot read: " + reason());
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) throw HandoverError(hostPath + ": cannot read: " + reason());
     if (S_ISDIR(info.st_mode)) throw HandoverError(hostPath + ": cannot read: " + std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode)) throw HandoverError(hostPath + ": cannot read: not a regular file");
+    const std::string tooLarge = hostPath + ": cannot read: larger than " +
+                                 std::to_string(handoverSizeLimit / (1024 * 1024)) + " MiB";
+    if (info.st_size > static_cast<off_t>(handoverSizeLimit)) throw HandoverError(tooLarge);
     std::string text;
     char buffer[65536];
     for (;;) {
+        if (text.size() > handoverSizeLimit) throw HandoverError(tooLarge);  // grown while read
         ssize_t n = ::read(file.fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;

@@ -16,6 +16,11 @@ namespace {
 
 using handover::Json;
 
+// The console's last key, result text and line buffer.
+bool holdsConsoleBytes(const std::string& path) {
+    return path == "lastKey" || path == "resultText" || path.rfind("lineBuffer[", 0) == 0;
+}
+
 std::string indexed(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
 // Turns JSON values into state values; every refusal names the key.
@@ -69,6 +74,11 @@ public:
         if (!v.is_string()) fail(path, "expected a string");
         auto bytes = utf8ToCp437(v.get_ref<const std::string&>());
         if (!bytes) fail(path, "text holds a character that code page 437 does not have");
+        // A line end inside a text would split the line of every file that
+        // holds it (the design file, DESCRIPT.ION), so it is refused. The
+        // console's buffers hold key and screen bytes, Enter among them.
+        if (!holdsConsoleBytes(path) && bytes->find_first_of("\r\n") != std::string::npos)
+            fail(path, "text holds a line end (CR or LF)");
         return *bytes;
     }
 

@@ -15,9 +15,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "format/columns.h"
+#include "platform/host_names.h"
 
 namespace pd {
 
@@ -214,6 +216,10 @@ bool dosMatch(std::string_view pattern, std::string_view name) {
 struct Listing {
     std::vector<std::string> names;
     size_t next = 0;
+    // Host paths left out because they cannot be DOS names, not yet taken;
+    // and every one ever taken, so that each is named once in a run.
+    std::vector<std::string> skipped;
+    std::set<std::string> named;
 };
 
 Listing& listing() {
@@ -221,7 +227,7 @@ Listing& listing() {
     return l;
 }
 
-std::vector<std::string> listMatches(std::string_view pattern) {
+std::vector<std::string> listMatches(std::string_view pattern, std::vector<std::string>& skipped) {
     size_t cut = pattern.find_last_of("\\/");
     std::string_view dirPart, namePart;
     if (cut != std::string_view::npos) {
@@ -254,11 +260,16 @@ std::vector<std::string> listMatches(std::string_view pattern) {
     while (dirent* entry = readdir(handle)) {
         std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
+        if (isTemporaryName(name)) continue;  // a write in progress, or one a kill left
         std::string up = upper(name);
         if (!dosMatch(wanted, up)) continue;
         struct stat st {};
         if (stat(joinHost(dir.host, name).c_str(), &st) != 0) continue;
         if (directories ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
+        if (!isDosName(name)) {
+            skipped.push_back(joinHost(dir.host, name));
+            continue;
+        }
         names.push_back(up);
     }
     closedir(handle);
@@ -452,12 +463,8 @@ mode_t newFileMode(int directory, const std::string& name) {
 
 // Creates a new temporary file beside `name` in the directory.
 int createTemporary(int directory, const std::string& name, std::string& tempName) {
-    static unsigned counter = 0;
-    std::string base = name.substr(0, 100);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned tag = static_cast<unsigned>(getpid()) * 7919u + ++counter * 104729u +
-                       static_cast<unsigned>(std::time(nullptr));
-        tempName = "." + base + "." + std::to_string(tag % 1000000u) + ".tmp~";
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        tempName = temporaryNameOf(name, static_cast<long>(getpid()), attempt);
         int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -496,6 +503,7 @@ void openForReplacing(DosFileData& d, const std::string& action) {
     if (fstatat(d.directory, d.targetName.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(EISDIR));
     refuseReadOnly(d, d.directory, d.targetName, action);
+    removeStaleTemporaries(dir);
     int fd = createTemporary(d.directory, d.targetName, d.tempName);
     if (fd < 0) {
         int error = errno;
@@ -770,8 +778,14 @@ std::optional<double> parseNumberValue(std::string_view text) {
 
 bool fileExists(std::string_view name) {
     std::optional<Resolved> r = resolveIfReady(name, "cannot find");
+    if (!r) return false;
     struct stat st {};
-    return r && stat(r->host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (stat(r->host.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    // Only "does not exist" means no file; any other failure (a name too
+    // long, a directory that cannot be searched) is the system's to say.
+    int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return false;
+    throw PlatformError("cannot find", std::string(name), r->host, errorText(error));
 }
 
 void deleteFile(std::string_view name) {
@@ -786,8 +800,18 @@ std::string findFirstFile(std::string_view pattern) {
     Listing& l = listing();
     l.names.clear();
     l.next = 0;
-    l.names = listMatches(pattern);
+    l.names = listMatches(pattern, l.skipped);
     return findNextFile();
+}
+
+std::vector<std::string> takeSkippedNames() {
+    Listing& l = listing();
+    std::vector<std::string> out;
+    for (std::string& path : l.skipped)
+        if (l.named.insert(path).second) out.push_back(std::move(path));
+    l.skipped.clear();
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::string findNextFile() {

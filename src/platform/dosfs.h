@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/ending.h"
 
@@ -50,7 +51,9 @@ enum class FileMode { Read, Write, Append };
 struct DosFileData;
 // An open file. Closing a file opened for writing puts the new text in place
 // of the old file; a write file that is destroyed without closing leaves the
-// old file as it was.
+// old file as it was. The new text goes to a temporary file beside the old
+// one (see platform/host_names.h); opening a file for writing first removes
+// the temporary files that killed runs left in that directory.
 struct DosFile {
     DosFile();
     DosFile(DosFile&&) noexcept;
@@ -94,6 +97,8 @@ void placeFile(DosFile& file);
 std::optional<double> parseNumberValue(std::string_view text);
 
 // A regular file of that name exists (false on a drive that is not mapped).
+// A failure other than "does not exist" (a name too long, a directory that
+// cannot be searched) raises PlatformError with the system's reason.
 bool fileExists(std::string_view name);
 void deleteFile(std::string_view name);
 // Upper-case names of the entries matching the pattern's wildcard name, in
@@ -105,6 +110,11 @@ void deleteFile(std::string_view name);
 // exist, or a drive that is not mapped, lists nothing.
 std::string findFirstFile(std::string_view pattern);
 std::string findNextFile();
+// Listings leave out the temporary files of the atomic write, and the host
+// names that cannot be DOS names (a control character, a "\"). The host
+// paths of the latter that the listings left out since the last call, each
+// given once in a run.
+std::vector<std::string> takeSkippedNames();
 // "A:\": the current directory of the current drive.
 std::string currentDirectory();
 

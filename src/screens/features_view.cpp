@@ -36,6 +36,10 @@ void showFeatures(DesignState& s) {
     const int lastRow = static_cast<int>(s.designTable.size()) - 1;
     showPage(s, 1, lastRow < 20 ? lastRow : 20);
     showPage(s, 21, lastRow);
+    // An extended key whose first byte ended page 2 leaves its code byte
+    // waiting; taken by the menu, the code of PgDn (NUL "Q") would end the
+    // program. It is the rest of the key that ended the page.
+    if (s.lastKey == std::string(1, '\0') && !console().keys.empty()) waitKey();
 }
 
 }  // namespace pd

@@ -21,5 +21,8 @@ bool writeNewHandoverFile(const std::string& program, const std::string& path, c
 // name); the result is the exit status.
 int postdesignMain(const std::vector<std::string>& args);
 int korvanteMain(const std::vector<std::string>& args);
+// postdesignMain, with what no command caught (a reader's std::bad_alloc,
+// for one) reported as one line and status 1 instead of a core dump.
+int postdesignProgram(const std::vector<std::string>& args);
 
 }  // namespace pd

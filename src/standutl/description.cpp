@@ -87,6 +87,11 @@ void rewriteDescription(const std::string& directory, const std::vector<FileDesc
         std::string text(e.description.substr(0, std::min<size_t>(e.description.size(), longestDescription)));
         if (text.size() < descriptionWidth) text.resize(descriptionWidth, ' ');
         std::string entry = e.fileName + " " + text;
+        // A line end inside the entry would split it into lines that describe
+        // nothing, and add more of them on every run.
+        if (entry.find_first_of("\r\n") != std::string::npos)
+            throw PlatformError("cannot write", path, "",
+                                "the description line of " + e.fileName + " would hold a line end (CR or LF)");
         auto matched = std::find_if(lines.rbegin(), lines.rend(),
                                     [&](const std::string& line) { return describes(line, e.fileName); });
         if (matched == lines.rend())

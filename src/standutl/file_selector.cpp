@@ -139,6 +139,7 @@ void readDirectory(Selector& sel) {
     } catch (const PlatformError& error) {
         showFailure(error);
     }
+    showSkippedNames();
     std::sort(sel.entries.begin(), sel.entries.end(),
               [](const Entry& a, const Entry& b) { return a.name < b.name; });
     sel.first = 1;

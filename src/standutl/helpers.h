@@ -34,6 +34,9 @@ void showPromptError(std::string_view message, int colour = 7);
 // "..." until it fits, so that its end is never cut off. One or two rows,
 // the second at most 79 characters.
 std::vector<std::string> promptRowLines(std::string_view message, std::string_view after);
+// Names on the prompt row, one message each, the host files that the last
+// listings left out because they cannot be DOS names.
+void showSkippedNames();
 
 // Descriptions kept in a directory's "DESCRIPT.ION". Both may split the
 // caller's file name into directory and name, as the description file needs.

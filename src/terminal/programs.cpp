@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <iostream>
 
 #include "platform/dosfs.h"
@@ -67,6 +68,20 @@ std::vector<std::string> splitWords(const std::string& text) {
     }
     if (!word.empty()) words.push_back(std::move(word));
     return words;
+}
+
+// The editor while it runs, and a termination signal that came meanwhile:
+// the signal is passed on to the editor, and this program ends with it only
+// after the editor has ended, so that the two never share the terminal.
+volatile sig_atomic_t editorProcess = 0;
+volatile sig_atomic_t editorEndSignal = 0;
+constexpr int forwardedSignals[] = {SIGTERM, SIGHUP};
+
+extern "C" void forwardToEditor(int sig) {
+    int savedErrno = errno;
+    editorEndSignal = sig;
+    if (editorProcess > 0) ::kill(static_cast<pid_t>(editorProcess), sig);
+    errno = savedErrno;
 }
 
 }  // namespace
@@ -134,6 +149,15 @@ int runEditor(const std::vector<std::string>& files) {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);
     sigaction(SIGQUIT, &ignore, &oldQuit);
+    struct sigaction forward {};
+    forward.sa_handler = forwardToEditor;
+    sigemptyset(&forward.sa_mask);
+    struct sigaction oldForwarded[std::size(forwardedSignals)];
+    editorEndSignal = 0;
+    for (std::size_t i = 0; i < std::size(forwardedSignals); ++i) {
+        sigaction(forwardedSignals[i], nullptr, &oldForwarded[i]);
+        if (oldForwarded[i].sa_handler != SIG_IGN) sigaction(forwardedSignals[i], &forward, nullptr);
+    }
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -152,6 +176,8 @@ int runEditor(const std::vector<std::string>& files) {
     posix_spawnattr_destroy(&attributes);
     int status = 0;
     if (error == 0) {
+        editorProcess = static_cast<sig_atomic_t>(child);
+        if (editorEndSignal != 0) ::kill(child, editorEndSignal);  // came before the editor was known
         while (::waitpid(child, &status, 0) < 0) {
             if (errno != EINTR) {
                 error = errno;
@@ -159,8 +185,13 @@ int runEditor(const std::vector<std::string>& files) {
             }
         }
     }
+    editorProcess = 0;
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
+    for (std::size_t i = 0; i < std::size(forwardedSignals); ++i) sigaction(forwardedSignals[i], &oldForwarded[i], nullptr);
+    // The editor has ended: now the signal ends this program as it would
+    // have, its handler giving the terminal back.
+    if (editorEndSignal != 0) ::raise(editorEndSignal);
     resumeTerminal();
     if (error != 0)
         throw PlatformError("the editor \"" + editor + "\"", "", std::string("cannot be started: ") + std::strerror(error));

@@ -176,5 +176,48 @@ TEST_F(BatchTest, CommandLineResave) {
     EXPECT_NE(bytesOf(drive / "VEHINDH.TXT").find("h.mcontents"), std::string::npos);
 }
 
+// A host name holding a line feed or a backslash cannot be a DOS name: the
+// run leaves it out and names it once, and DESCRIPT.ION gets no split line.
+TEST_F(BatchTest, NamesThatCannotBeDosNamesAreSkippedAndNamedOnce) {
+    for (const char* odd : {"new\nline.VHD", "back\\slash.VHD"})
+        fs::copy_file(drive.path / "d" / "RANGER.VHD", drive.path / "d" / odd);
+    for (int run = 0; run < 2; ++run) {
+        std::ostringstream out, err;
+        EXPECT_EQ(resaveDirectories(s, {(drive.path / "d").string()}, "", out, err), 0) << err.str();
+        EXPECT_EQ(out.str(),
+                  "1 of 3 T:\\d\\KESTREL.VHD ok\n2 of 3 T:\\d\\OSPREY.VHD not ok: TONS 11.0 > 10.2 (+0.8)\n"
+                  "3 of 3 T:\\d\\RANGER.VHD ok\n");
+        const std::string why = ": the name cannot be a DOS name (a control character or \"\\\")\n";
+        if (run == 0)
+            EXPECT_EQ(err.str(), "postdesign: skipped " + (drive.path / "d" / "back\\slash.VHD").string() + why +
+                                     "postdesign: skipped " + (drive.path / "d" / "new\\nline.VHD").string() + why);
+        else
+            EXPECT_EQ(err.str(), "");  // named once in a run
+    }
+    std::string descriptions = bytesOf(drive / "d/DESCRIPT.ION");
+    EXPECT_EQ(std::count(descriptions.begin(), descriptions.end(), '\n'), 6) << descriptions;  // designs and profiles
+}
+
+// Keeps the prompt rows (23 and 24) as they stood at each wait for a key.
+struct PromptRecorder : ScriptedConsole {
+    std::vector<std::string> prompts;
+    std::string awaitKeys(const Console& model, double seconds) override {
+        prompts.push_back(model.rowText(23) + model.rowText(24));
+        return ScriptedConsole::awaitKeys(model, seconds);
+    }
+};
+
+TEST_F(BatchTest, TheInteractiveRunNamesASkippedNameOnThePromptRow) {
+    fs::copy_file(drive.path / "d" / "RANGER.VHD", drive.path / "d" / "new\nline.VHD");
+    PromptRecorder recorder;
+    recorder.press("\r");  // the skipped name
+    recorder.press("\r");  // no feeder files
+    batchRun(s, "T:\\d\\");
+    ASSERT_FALSE(recorder.prompts.empty());
+    EXPECT_EQ(recorder.prompts[0].find("Skipped " + (drive.path / "d").string() + "/new\\nline.VHD: the name"), 0u)
+        << recorder.prompts[0];
+    EXPECT_TRUE(recorder.screenHas(" 3 of 3       T:\\d\\RANGER.VHD done"));
+}
+
 }  // namespace
 }  // namespace pd

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include "run_program.h"
 
 namespace pd {
@@ -67,6 +69,33 @@ TEST_F(ProgramEntryTest, RefusedHandoverFilesNameFileAndKey) {
                 EXPECT_FALSE(fs::exists(p));
             }
         }
+    }
+}
+
+// A device that never ends and a FIFO that nobody writes are refused at once,
+// by the menu and by the commands that take a state file, with status 1.
+TEST_F(ProgramEntryTest, HandoverFilesThatAreNoRegularFilesAreRefused) {
+    std::string fifo = (dir / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string design = std::string(PD_SOURCE_DIR) + "/examples/KESTREL.VHD";
+    for (const std::string& file : {std::string("/dev/zero"), fifo}) {
+        for (const auto& args : {std::vector<std::string>{file}, {"calc", "--state", file, design},
+                                 {"profile", "--state", file, design}, {"resave", "--state", file, dir.string()}}) {
+            auto r = runChild(postdesign, args);
+            EXPECT_EQ(r.status, 1) << args[0] << " " << file << ": " << r.err;
+            EXPECT_EQ(r.err, "postdesign: " + file + ": cannot read: not a regular file\n");
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+TEST_F(ProgramEntryTest, ANameTooLongIsReportedAsTheSystemSaysIt) {
+    std::string name = (dir / (std::string(5000, 'n') + ".VHD")).string();
+    for (const char* command : {"calc", "profile"}) {
+        auto r = runChild(postdesign, {command, name});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find(": File name too long\n"), std::string::npos) << command << ": " << r.err.substr(0, 200);
+        EXPECT_EQ(r.err.find("no such design file"), std::string::npos);
     }
 }
 

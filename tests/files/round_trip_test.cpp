@@ -305,3 +305,44 @@ TEST(DesignFileWriter, AFailedWriteLeavesNoFile) {
 
 }  // namespace
 }  // namespace pd::test
+
+namespace pd::test {
+namespace {
+
+// A line end inside a text item would split its line, so that the file could
+// not be read back: the writer refuses it, and the old file stays as it was.
+TEST(DesignFileWriter, ALineEndInsideATextIsRefusedAndTheOldFileKept) {
+    TempDrive drive;
+    drive.write("OUT.VHD", "old file");
+    struct Case {
+        const char* what;
+        void (*spoil)(DesignState&);
+    };
+    const Case cases[] = {
+        {"the design name", [](DesignState& s) { s.designName = "Kes\ntrel"; }},
+        {"the design name", [](DesignState& s) { s.designName = "Kes\rtrel"; }},
+        {"a component name", [](DesignState& s) { s.designTable.at(1).name = "Ar\nmour"; }},
+        {"a weapon name", [](DesignState& s) {
+             s.weaponList.resize(std::max<std::size_t>(s.weaponList.size(), 2));
+             s.weaponList.at(1).name = "Gun\r";
+         }},
+    };
+    for (const Case& c : cases) {
+        DesignState s = baseState();
+        c.spoil(s);
+        try {
+            writeDesignFile(s, drive.dos("OUT.VHD"));
+            ADD_FAILURE() << "no error for " << c.what;
+        } catch (const PlatformError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "cannot write " + drive.dos("OUT.VHD") + ": " + c.what + " holds a line end (CR or LF)");
+        }
+        EXPECT_EQ(drive.read("OUT.VHD"), "old file");
+    }
+    std::size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(drive.host)) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1u);
+}
+
+}  // namespace
+}  // namespace pd::test

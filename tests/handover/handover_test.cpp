@@ -453,6 +453,16 @@ TEST(HandoverRefusals, WrongFilesAreRefusedWithOneLineNamingTheKey) {
         {R"({"totalCost": "12"})", k + "\"totalCost\": expected a number"},
         {R"({"designName": "Tank €"})", k + "\"designName\": text holds a character that code page 437 does not have"},
         {R"({"faceNames": ["", "日本"]})", k + "\"faceNames[1]\": text holds a character that code page 437 does not have"},
+        // A line end in a text, as an escape or as the code page glyph of the byte.
+        {R"({"designName": "Kes\ntrel"})", k + "\"designName\": text holds a line end (CR or LF)"},
+        {R"({"designName": "Kes\rtrel"})", k + "\"designName\": text holds a line end (CR or LF)"},
+        {R"({"designTable": [{}, {"name": "Ar\u000amour"}]})",
+         k + "\"designTable[1].name\": text holds a line end (CR or LF)"},
+        {R"({"faceNames": ["", "Front\r"]})", k + "\"faceNames[1]\": text holds a line end (CR or LF)"},
+        {R"({"designFileName": "A:\\NEW\nLINE.VHD"})", k + "\"designFileName\": text holds a line end (CR or LF)"},
+        // The glyphs of those bytes are no characters of a text.
+        {R"({"designName": "Kes◙trel"})",
+         k + "\"designName\": text holds a character that code page 437 does not have"},
         {R"({"designName": "1234567890123456789012345678901"})", k + "\"designName\": text longer than 30 characters"},
         {R"({"driveCatalogue": [{"code": "AB"}]})", k + "\"driveCatalogue[0].code\": text longer than 1 characters"},
         {R"({"weaponList": [{"damage": "123456"}]})", k + "\"weaponList[0].damage\": text longer than 5 characters"},
@@ -563,6 +573,22 @@ TEST_F(HandoverFile, ReadingRefusesMissingAndUnreadableFiles) {
     std::string bad = (dir / "bad.json").string();
     put(bad, R"({"designTable": [{}, {}, {}, {"kl": "x"}]})");
     EXPECT_EQ(errorOf([&] { readHandoverFile(bad); }), bad + ": key \"designTable[3].kl\": expected a number");
+}
+
+TEST_F(HandoverFile, ReadingTakesRegularFilesOfAtMostTheLimitOnly) {
+    // A device never ends; a FIFO without a writer would block the open.
+    EXPECT_EQ(errorOf([&] { readHandoverFile("/dev/zero"); }), "/dev/zero: cannot read: not a regular file");
+    std::string fifo = (dir / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(errorOf([&] { readHandoverFile(fifo); }), fifo + ": cannot read: not a regular file");
+
+    // A sparse file one byte over the limit.
+    std::string large = (dir / "large.json").string();
+    put(large, "{}");
+    fs::resize_file(large, handoverSizeLimit + 1);
+    EXPECT_EQ(errorOf([&] { readHandoverFile(large); }), large + ": cannot read: larger than 64 MiB");
+    fs::resize_file(large, 2);
+    EXPECT_EQ(readHandoverFile(large).suiteVersion, 0);
 }
 
 TEST_F(HandoverFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {

@@ -4,11 +4,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
+#include "platform/host_names.h"
 #include "platform/other_user.h"
 #include "platform/temp_drive.h"
 
@@ -267,6 +270,71 @@ TEST_F(DosFsTest, ComponentsAreFoundWithoutRegardToCase) {
     EXPECT_TRUE(fileExists("A:\\DESIGNS\\TANK.VHD"));
     EXPECT_FALSE(fileExists("A:\\DESIGNS\\OLD"));  // a directory is not a file
     EXPECT_FALSE(fileExists("A:\\DESIGNS\\NONE.VHD"));
+}
+
+// Only "does not exist" is no file; any other failure is the system's own.
+TEST_F(DosFsTest, ExistenceFailuresOtherThanMissingAreReported) {
+    const std::string longName = "A:\\" + std::string(5000, 'N') + ".VHD";
+    try {
+        fileExists(longName);
+        ADD_FAILURE() << "no error";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(e.reason, "File name too long");
+        EXPECT_EQ(e.action, "cannot find");
+    }
+    putBytes(root / "FILE", "");
+    EXPECT_FALSE(fileExists("A:\\FILE\\TANK.VHD"));  // a file taken for a directory
+    EXPECT_FALSE(fileExists("A:\\NOSUCH\\TANK.VHD"));
+}
+
+// The temporary file of a write that a kill ended stays out of every listing,
+// and the next write into its directory removes it; one whose process still
+// runs is left alone.
+TEST_F(DosFsTest, StaleTemporaryFilesAreNeverListedAndRemovedByTheNextWrite) {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string stale = temporaryNameOf("TANK.VHD", child, 0);
+    const std::string staleRetry = temporaryNameOf("TANK.VHD", child, 3);
+    const std::string live = temporaryNameOf("OTHER.VHD", getppid(), 0);
+    // This process's own number, left by a killed run whose number came round again.
+    const std::string reused = temporaryNameOf("THIRD.VHD", getpid(), 0);
+    for (const std::string& name : {stale, staleRetry, live, reused}) putBytes(root / name, "half a design");
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(root / reused, longAgo);
+    putBytes(root / ".TANK.VHD.notes.tmp~", "");  // not of that form
+
+    EXPECT_EQ(listAll("*.*"), std::vector<std::string>{".TANK.VHD.NOTES.TMP~"});
+    EXPECT_EQ(listAll("*"), std::vector<std::string>{".TANK.VHD.NOTES.TMP~"});
+    writeFile("A:\\NEW.VHD", {"new"});
+    EXPECT_EQ(entriesOf(root.str()), (std::vector<std::string>{live, ".TANK.VHD.notes.tmp~", "NEW.VHD"}));
+}
+
+TEST(TemporaryNames, OwnerIsTheProcessNumberOfTheName) {
+    EXPECT_EQ(temporaryNameOf("TANK.VHD", 4242, 0), ".TANK.VHD.4242.tmp~");
+    EXPECT_EQ(temporaryNameOf("TANK.VHD", 4242, 2), ".TANK.VHD.4242-2.tmp~");
+    const std::pair<std::string, long> cases[] = {
+        {".TANK.VHD.4242.tmp~", 4242}, {".TANK.VHD.4242-2.tmp~", 4242}, {".X.1.tmp~", 1},
+        {".TANK.VHD.tmp~", 0},         {"TANK.VHD.4242.tmp~", 0},       {".TANK.VHD.42a.tmp~", 0},
+        {".TANK.VHD.4242-.tmp~", 0},   {".TANK.VHD.4242.tmp", 0},       {".4242.tmp~", 0},
+        {".TANK.VHD.12345678901.tmp~", 0},
+    };
+    for (const auto& [name, owner] : cases) EXPECT_EQ(temporaryOwner(name), owner) << name;
+}
+
+// A line feed or a backslash in a host name cannot be said in DOS: the
+// listing leaves the file out, and hands its host path over once.
+TEST_F(DosFsTest, NamesThatCannotBeDosNamesAreLeftOutAndNamedOnce) {
+    takeSkippedNames();
+    for (const char* name : {"GOOD.VHD", "new\nline.VHD", "back\\slash.VHD", "tab\tbed.VHD", "del\x7f.VHD"})
+        putBytes(root / name, "");
+    EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"GOOD.VHD"});
+    EXPECT_EQ(takeSkippedNames(), (std::vector<std::string>{root / "back\\slash.VHD", root / "del\x7f.VHD",
+                                                            root / "new\nline.VHD", root / "tab\tbed.VHD"}));
+    EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"GOOD.VHD"});
+    EXPECT_EQ(takeSkippedNames(), std::vector<std::string>{});
+    EXPECT_EQ(printableName("new\nline\r\x01.VHD"), "new\\nline\\r\\x01.VHD");
 }
 
 TEST_F(DosFsTest, NamesEqualInUpperCaseResolveTheSameWayEveryTime) {

@@ -80,6 +80,16 @@ TEST(FeaturesView, AnyKeyTurnsThePageAndAnExtendedKeyEndsBoth) {
         EXPECT_EQ(s.lastKey, "H");
         EXPECT_EQ(trimmed(sc.rowText(2)).substr(0, 3), "21 ");
     }
+    {
+        // An extended key that comes on page 2 ends it whole: the code byte
+        // of PgDn, "Q", is not left for the menu, where it would quit.
+        ScriptedConsole sc;
+        sc.press("x").press(key::pgDn);
+        DesignState s = featureState();
+        showFeatures(s);
+        EXPECT_EQ(s.lastKey, std::string(1, '\0'));
+        EXPECT_TRUE(console().keys.empty());
+    }
 }
 
 }  // namespace

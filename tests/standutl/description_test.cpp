@@ -147,5 +147,21 @@ TEST_F(DescriptionTest, WriteFailureLeavesTheFileAndRaises) {
     EXPECT_EQ(descriptions(), "TANK.VHD old\r\n");
 }
 
+TEST_F(DescriptionTest, ALineEndInTheNameOrTheDescriptionIsRefused) {
+    putBytes(c / "DESIGNS/DESCRIPT.ION", "TANK.VHD old\r\n");
+    for (auto [name, description] : {std::pair<std::string, std::string>{"C:\\DESIGNS\\NEW\nLINE.VHD", "x"},
+                                     {"C:\\DESIGNS\\NEW.VHD", "Kes\ntrel"},
+                                     {"C:\\DESIGNS\\NEW.VHD", "Kes\rtrel"}}) {
+        SCOPED_TRACE(name + description);
+        try {
+            write(name, description);
+            ADD_FAILURE() << "no error";
+        } catch (const PlatformError& e) {
+            EXPECT_NE(std::string(e.what()).find("would hold a line end (CR or LF)"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(descriptions(), "TANK.VHD old\r\n");
+    }
+}
+
 }  // namespace
 }  // namespace pd

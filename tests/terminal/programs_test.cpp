@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,6 +154,41 @@ TEST_F(Programs, RunEditorPassesTheFilesAndReturnsTheStatus) {
     env.set("VISUAL", "pd-editor-on-path");
     EXPECT_EQ(runEditor({"b"}), 0);
     EXPECT_EQ(arguments(), "b\n");
+}
+
+// SIGTERM or SIGHUP while the editor runs: the editor gets the signal, and
+// this program ends with it only once the editor has ended.
+TEST_F(Programs, AnEndSignalGoesToTheEditorFirst) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        fs::remove(dir / "editor.pid");
+        fs::remove(dir / "editor.end");
+        const std::string marks = "'" + (dir / "editor.").string();
+        std::string editor = script("pd-slow-editor", "trap 'echo ended > " + marks + "end'; exit 0' TERM HUP\n"
+                                    "echo $$ > " + marks + "pid.new' && mv " + marks + "pid.new' " + marks + "pid'\n"
+                                    "while :; do sleep 0.05; done");
+        env.set("VISUAL", editor);
+        pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            runEditor({"a"});
+            _exit(0);
+        }
+        long editorPid = 0;
+        for (int i = 0; i < 400 && editorPid == 0; ++i) {
+            std::ifstream in(dir / "editor.pid");
+            if (!(in >> editorPid)) ::usleep(10000);
+        }
+        ASSERT_GT(editorPid, 0);
+        ::kill(program, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+        bool editorRuns = ::kill(static_cast<pid_t>(editorPid), 0) == 0;
+        if (editorRuns) ::kill(static_cast<pid_t>(editorPid), SIGKILL);
+        EXPECT_FALSE(editorRuns) << "the editor goes on after the program ended";
+        EXPECT_TRUE(fs::exists(dir / "editor.end")) << "the editor never got the signal";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    }
 }
 
 TEST_F(Programs, AMissingEditorIsAPlatformError) {

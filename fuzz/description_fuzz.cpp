@@ -1,0 +1,87 @@
+// DESCRIPT.ION on any bytes: the input's first line is the file name, its
+// second the description, the rest the description file. Looking up never
+// fails; updating replaces the file's own line (or adds it) and keeps every
+// other line byte for byte, in its place.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_drive.h"
+#include "standutl/helpers.h"
+
+namespace {
+
+// The lines as the file layer reads them: up to LF, one CR before it dropped.
+std::vector<std::string> linesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string takeLine(std::string& rest) {
+    std::size_t end = rest.find('\n');
+    std::string line = rest.substr(0, end);
+    rest = end == std::string::npos ? "" : rest.substr(end + 1);
+    return line;
+}
+
+bool describes(const std::string& line, const std::string& name) {
+    if (line.size() < name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
+        if (up(line[i]) != up(name[i])) return false;
+    }
+    return line.size() == name.size() || line[name.size()] == ' ';
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto& drive = pd::fuzz::drive();
+    std::string rest(reinterpret_cast<const char*>(data), size);
+    std::string name = takeLine(rest).substr(0, 12);
+    const std::string description = takeLine(rest);
+    if (name.empty() || name.find_first_of("\\/:*?\r") != std::string::npos || name[0] == '.' ||
+        name.find('\0') != std::string::npos)
+        return 0;
+    drive.put("DESCRIPT.ION", rest);
+    const std::vector<std::string> before = linesOf(rest);
+
+    std::string directory = "T:\\";
+    std::string fileName = name;
+    pd::readFileDescription(directory, fileName);
+    directory = "T:\\";
+    fileName = name;
+    try {
+        pd::writeFileDescription(directory, fileName, description);
+    } catch (const pd::PlatformError& e) {
+        if (description.find('\r') == std::string::npos) pd::fuzz::fault(e.what());
+        if (drive.get("DESCRIPT.ION") != rest) pd::fuzz::fault("a refused update changed the file");
+        return 0;
+    }
+    const std::vector<std::string> after = linesOf(drive.get("DESCRIPT.ION"));
+    int own = -1;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (describes(before[i], name)) own = static_cast<int>(i);
+    if (after.size() != before.size() + (own < 0 ? 1 : 0)) pd::fuzz::fault("lines were lost or added");
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (static_cast<int>(i) != own && after[i] != before[i]) pd::fuzz::fault("another file's line changed");
+    std::string entry = description.substr(0, 40);
+    entry.resize(40, ' ');
+    if (after[own < 0 ? before.size() : static_cast<std::size_t>(own)] != name + " " + entry)
+        pd::fuzz::fault("the file's own line is not the new description");
+    directory = "T:\\";
+    fileName = name;
+    std::string found = pd::readFileDescription(directory, fileName);
+    if (own < 0 && found != entry) pd::fuzz::fault("the added description is not found");
+    return 0;
+}

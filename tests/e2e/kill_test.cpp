@@ -1,0 +1,190 @@
+// postdesign resave killed at random moments: after each kill every file is
+// its old or its new whole version, and a rerun from what the kill left ends
+// with the files of a run that was never killed. PD_KILL_ROUNDS sets the
+// number of kills (10 by default), PD_KILL_SEED the random moments.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/scripted_console.h"
+#include "files/design_file.h"
+#include "handover/sample_state.h"
+#include "platform/dosfs.h"
+#include "platform/host_names.h"
+#include "run_program.h"
+
+namespace pd {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string postdesign = std::string(PD_BINARY_DIR) + "/postdesign";
+constexpr int designCount = 200;
+
+// Every regular file of a directory by name, with its bytes.
+std::map<std::string, std::string> filesOf(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) files[e.path().filename().string()] = test::readWhole(e.path());
+    return files;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start) + " (no line end)");
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// A drive root with the designs in d\; the index files go to the root (A:).
+void makeDrive(const fs::path& root) {
+    fs::create_directories(root / "d");
+    const char* samples[] = {"KESTREL", "OSPREY", "RANGER"};
+    for (int i = 1; i <= designCount; ++i) {
+        std::string name = "D" + std::to_string(1000 + i).substr(1) + ".VHD";
+        fs::copy_file(fs::path(PD_SOURCE_DIR) / "examples" / (std::string(samples[i % 3]) + ".VHD"), root / "d" / name);
+    }
+    fs::copy_file(fs::path(PD_SOURCE_DIR) / "examples" / "KESTREL.VHN", root / "d" / "D003.VHN");
+}
+
+pid_t startResave(const fs::path& root) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (chdir(root.c_str()) != 0) _exit(126);
+        setenv("SOURCE_DATE_EPOCH", "1797811200", 1);
+        execl(postdesign.c_str(), postdesign.c_str(), "resave", "d", static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct KillTest : ::testing::Test {
+    fs::path base;
+    void SetUp() override {
+        // In memory where it can be: the runs are many, and their syncs cost
+        // nothing there. A kill stops the process, not the machine, on any
+        // file system alike.
+        fs::path parent = access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+        base = parent / ("pd-kill-" + std::to_string(getpid()));
+        fs::remove_all(base);
+    }
+    void TearDown() override { fs::remove_all(base); }
+};
+
+TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
+    const char* roundsText = std::getenv("PD_KILL_ROUNDS");
+    const int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : 10;
+    const char* seedText = std::getenv("PD_KILL_SEED");
+    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
+    SCOPED_TRACE("PD_KILL_SEED=" + std::to_string(seed));
+
+    // The run that is never killed, and how long it takes.
+    const fs::path reference = base / "reference", killed = base / "killed";
+    makeDrive(reference);
+    makeDrive(killed);
+    const auto original = filesOf(killed / "d");
+    const auto started = Clock::now();
+    ASSERT_EQ(waitFor(startResave(reference)), 0);
+    const double runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const auto expected = filesOf(reference / "d");
+    const auto expectedIndexes = filesOf(reference);
+    ASSERT_EQ(expected.size(), original.size() + designCount + 1);  // the profiles and DESCRIPT.ION
+
+    // Each design the run wrote reads back.
+    {
+        ScriptedConsole silent;
+        setDrive('K', (reference / "d").string());
+        for (const auto& [name, bytes] : expected) {
+            if (!name.ends_with(".VHD")) continue;
+            DesignState s = sampleState();
+            EXPECT_NO_THROW(EXPECT_TRUE(readDesignFile(s, "K:\\" + name))) << name;
+        }
+        setDrive('K', std::nullopt);
+    }
+    std::set<std::string> indexLines;
+    for (const auto& [name, bytes] : expectedIndexes)
+        for (const std::string& line : linesOf(bytes)) indexLines.insert(name + ": " + line);
+    const std::set<std::string> descriptionLines = [&] {
+        auto lines = linesOf(expected.at("DESCRIPT.ION"));
+        return std::set<std::string>(lines.begin(), lines.end());
+    }();
+
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> moment(0.0, runSeconds);
+    int kills = 0;
+    for (int attempt = 0; kills < rounds && attempt < rounds * 4; ++attempt) {
+        pid_t run = startResave(killed);
+        std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+        kill(run, SIGKILL);
+        if (waitFor(run) != 128 + SIGKILL) continue;  // it ended before the kill
+        ++kills;
+        SCOPED_TRACE("after kill " + std::to_string(kills));
+        for (const auto& [name, bytes] : filesOf(killed / "d")) {
+            if (isTemporaryName(name)) continue;  // never listed, removed by the next run
+            if (name == "DESCRIPT.ION") {
+                for (const std::string& line : linesOf(bytes))
+                    EXPECT_TRUE(descriptionLines.count(line)) << "a torn description line: " << line;
+                continue;
+            }
+            auto old = original.find(name);
+            auto now = expected.find(name);
+            bool whole = (old != original.end() && bytes == old->second) ||
+                         (now != expected.end() && bytes == now->second);
+            EXPECT_TRUE(whole) << name << " is neither its old nor its new version";
+        }
+        for (const auto& [name, bytes] : filesOf(killed))
+            for (const std::string& line : linesOf(bytes))
+                EXPECT_TRUE(indexLines.count(name + ": " + line)) << "a torn index line: " << line;
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(kills, rounds) << "runs ended before their kill";
+    std::printf("[ kills    ] %d of %d killed runs left whole files (seed %u, a whole run %.2f s)\n", kills, rounds,
+                seed, runSeconds);
+
+    // The last rerun, from the state the last kill left.
+    ASSERT_EQ(waitFor(startResave(killed)), 0);
+    EXPECT_EQ(filesOf(killed / "d"), expected) << "the files differ from a run never killed";
+    // The index files hold the same entries (a rerun appends those of the
+    // designs it saves again).
+    for (const auto& [name, bytes] : filesOf(killed)) {
+        auto lines = linesOf(bytes);
+        std::set<std::string> distinct(lines.begin(), lines.end());
+        auto wanted = linesOf(expectedIndexes.at(name));
+        EXPECT_EQ(distinct, std::set<std::string>(wanted.begin(), wanted.end())) << name;
+    }
+}
+
+}  // namespace
+}  // namespace pd
