@@ -77,7 +77,7 @@ struct Builder {
     const std::vector<std::string>& missingFiles;
     LibrarySite site;
     std::map<std::string, std::string> fileOf;
-    std::set<std::string> usedFiles{"index.html"};
+    std::set<std::string> usedFiles;
     std::map<std::string, int> kindOfIndexed;  // target -> craft kind of the index that links it
     std::set<std::string> declared;
     std::vector<Entry> entries;
@@ -97,6 +97,9 @@ struct Builder {
     }
 
     void nameFiles() {
+        // The main index is generated; a context that a file declares under
+        // its name gets a file of its own.
+        usedFiles.insert("index.html");
         for (const HelpContext& c : root.contexts) {
             declared.insert(c.name);
             fileOf[c.name] = claim(contextFileName(c.name), c.name);

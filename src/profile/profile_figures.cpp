@@ -75,8 +75,12 @@ void readTitle(const HelpContext& context, ProfileFigures& f) {
     if (context.lines.empty()) return;
     const std::string& title = context.lines.front().text;
     // The label field, the design name with its blanks, "  TL ", the code, "  ", the cost.
+    // A title shorter than its label field (a damaged context) holds nothing.
+    const auto holdsAt = [&title](std::size_t position, std::string_view text) {
+        return position <= title.size() && std::string_view(title).substr(position, text.size()) == text;
+    };
     std::size_t tail = labelWidth + context.name.size();
-    if (title.compare(labelWidth, context.name.size(), context.name) != 0 || title.compare(tail, 5, "  TL ") != 0) {
+    if (!holdsAt(labelWidth, context.name) || !holdsAt(tail, "  TL ")) {
         tail = title.rfind("  TL ");
         if (tail == std::string::npos) return;
     }
