@@ -1,6 +1,7 @@
 #include "actions/save_design.h"
 
 #include "files/design_file.h"
+#include "profile/held_files.h"
 #include "profile/profile_writer.h"
 #include "screens/heading.h"
 #include "standutl/file_selector.h"
@@ -9,6 +10,10 @@
 namespace pd {
 
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress) {
+    return saveDesign(s, std::move(fileName), feederFlag, progress, nullptr);
+}
+
+bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held) {
     if (fileName.empty()) {
         std::string confirm = "Y";
         fileName = selectFile(s, "Select save file for " + fixedText(s.designName, designNameWidth), "A:\\", "VHD",
@@ -22,8 +27,8 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
         writeDesignFile(s, fileName);
         std::string directory;
         std::string name = fileName;
-        writeFileDescription(directory, name, profileDescription(s));
-        writeProfile(s, fileName, feederFlag == 1 ? 1 : 0, progress, [&s] { drawHeading(s); });
+        recordFileDescription(held ? &held->descriptions : nullptr, directory, name, profileDescription(s));
+        writeProfile(s, fileName, feederFlag == 1 ? 1 : 0, progress, [&s] { drawHeading(s); }, held);
     } catch (...) {
         // The design in memory keeps its file name and its changed mark, so
         // that the menu still tells the truth and the user can save elsewhere.

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dosfs.h"
 #include "profile/date_text.h"
+#include "profile/held_files.h"
 #include "format/numbers.h"
 #include "profile/profile_sections.h"
 #include "profile/quickhelp.h"
@@ -132,7 +133,7 @@ std::string profileDescription(const DesignState& s) {
 }
 
 std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
-                         const std::function<void()>& redraw) {
+                         const std::function<void()>& redraw, HeldFiles* held) {
     fileName = withExtension(fileName, "VHP");
     calculateDesign(s, 0, progress);
 
@@ -153,12 +154,12 @@ std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, C
     replayLines(lines, sink);
     closeFile(file);
 
-    appendIndexEntry(s);
+    appendIndexEntry(s, held ? &held->index : nullptr);
     if (redraw) redraw();
 
     std::string directory;
     std::string name = fileName;
-    writeFileDescription(directory, name, profileDescription(s));
+    recordFileDescription(held ? &held->descriptions : nullptr, directory, name, profileDescription(s));
     return fileName;
 }
 

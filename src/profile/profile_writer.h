@@ -14,6 +14,8 @@
 
 namespace pd {
 
+struct HeldFiles;
+
 // The file name with its last three characters replaced by `extension`.
 std::string withExtension(std::string_view fileName, std::string_view extension);
 
@@ -32,8 +34,10 @@ std::string profileDescription(const DesignState& s);
 // path; its last three characters are the extension). Feeder flag 1 appends
 // the profile to the feeder file instead of writing the profile file.
 // `redraw` (the caller's heading) is called once the profile is written.
+// A batch run passes the files it holds (`held`); without them the
+// description and index files are read and written at once.
 // Returns the profile file name.
 std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
-                         const std::function<void()>& redraw = {});
+                         const std::function<void()>& redraw = {}, HeldFiles* held = nullptr);
 
 }  // namespace pd

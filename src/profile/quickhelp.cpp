@@ -1,5 +1,6 @@
 #include "profile/quickhelp.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dosfs.h"
@@ -107,11 +108,38 @@ std::string indexFileOf(const DesignState& s) {
     return s.qhRootDirectory + std::string(indexFileNames[slot]);
 }
 
-void appendIndexEntry(const DesignState& s) {
+namespace {
+
+// The lines of an index file as they are now ("" and no lines when it is missing).
+std::unordered_set<std::string> indexLinesOf(const std::string& indexFile) {
+    std::unordered_set<std::string> lines;
+    if (!fileExists(indexFile)) return lines;
+    DosFile file = openFile(indexFile, FileMode::Read);
+    while (!atEnd(file)) lines.insert(readLine(file));
+    closeFile(file);
+    return lines;
+}
+
+}  // namespace
+
+void appendIndexEntry(const DesignState& s, IndexLines* held) {
     const std::string indexFile = indexFileOf(s);
     if (indexFile.empty()) return;
     const std::string name = fixedText(s.designName, designNameWidth);
-    appendLines(indexFile, {linkLine(name, name)});
+    const std::string entry = linkLine(name, name);
+    std::unordered_set<std::string> read;
+    std::unordered_set<std::string>* lines = &read;
+    if (held) {
+        auto found = held->files.find(indexFile);
+        if (found == held->files.end()) found = held->files.emplace(indexFile, indexLinesOf(indexFile)).first;
+        lines = &found->second;
+    } else {
+        read = indexLinesOf(indexFile);
+    }
+    // A design already listed is not listed again.
+    if (lines->count(entry)) return;
+    appendLines(indexFile, {entry});
+    lines->insert(entry);
 }
 
 void finishFeederRun(const DesignState& s) {

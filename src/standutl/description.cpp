@@ -1,10 +1,14 @@
 // File descriptions kept in a directory's "DESCRIPT.ION": one line per
 // described file, its name, one blank and the description.
 #include <algorithm>
+#include <chrono>
+#include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dosfs.h"
+#include "standutl/description_table.h"
 #include "standutl/helpers.h"
 
 namespace pd {
@@ -65,48 +69,149 @@ std::string readFileDescription(std::string& directory, std::string& fileName) {
 
 namespace {
 
-void rewriteDescription(const std::string& directory, const std::string& fileName, std::string_view description) {
-    const std::string path = directory + "DESCRIPT.ION";
+std::string upperName(std::string_view name) {
+    std::string out(name);
+    for (char& ch : out)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return out;
+}
 
-    // A missing description file gives no lines. Any other failure to read it
-    // is raised, so that the lines of the other files are never lost.
-    std::vector<std::string> lines;
-    int matched = -1;
-    if (fileExists(path)) {
-        DosFile in = openFile(path, FileMode::Read);
-        while (!atEnd(in)) {
-            lines.push_back(readLine(in));
-            if (describes(lines.back(), fileName)) matched = static_cast<int>(lines.size()) - 1;
-        }
-        closeFile(in);
+// The name a line describes: its text up to the first blank, in upper case.
+// For a file name without blanks, a line describes the file exactly when
+// this is the file name in upper case.
+std::string describedName(const std::string& line) { return upperName(line.substr(0, line.find(' '))); }
+
+std::string descriptionPath(const std::string& directory) { return directory + "DESCRIPT.ION"; }
+
+// A missing description file gives no lines. Any other failure to read it
+// is raised, so that the lines of the other files are never lost.
+DescriptionTable readDescriptionTable(const std::string& directory) {
+    const std::string path = descriptionPath(directory);
+    DescriptionTable table;
+    if (!fileExists(path)) return table;
+    DosFile in = openFile(path, FileMode::Read);
+    while (!atEnd(in)) {
+        table.lines.push_back(readLine(in));
+        table.lastLineOf[describedName(table.lines.back())] = table.lines.size() - 1;
     }
+    closeFile(in);
+    return table;
+}
 
+// The last line that describes the file.
+std::optional<std::size_t> lineOf(const DescriptionTable& table, const std::string& fileName) {
+    if (fileName.empty()) return std::nullopt;
+    if (fileName.find(' ') != std::string::npos) {
+        for (std::size_t i = table.lines.size(); i-- > 0;)
+            if (describes(table.lines[i], fileName)) return i;
+        return std::nullopt;
+    }
+    auto found = table.lastLineOf.find(upperName(fileName));
+    if (found == table.lastLineOf.end()) return std::nullopt;
+    return found->second;
+}
+
+// The file's line replaced, or added after the last one.
+void updateDescriptionTable(DescriptionTable& table, const std::string& fileName, std::string_view description) {
     std::string text(description.substr(0, std::min<size_t>(description.size(), descriptionWidth)));
     text.resize(descriptionWidth, ' ');
     std::string entry = fileName + " " + text;
-    if (matched < 0)
-        lines.push_back(entry);
-    else
-        lines[static_cast<size_t>(matched)] = entry;
-
-    // Written whole, however many lines, and put in place only when complete.
-    DosFile out = openFile(path, FileMode::Write);
-    for (const std::string& line : lines) writeText(out, line);
-    closeFile(out);
+    if (std::optional<std::size_t> matched = lineOf(table, fileName)) {
+        table.lines[*matched] = std::move(entry);
+    } else {
+        table.lastLineOf[describedName(entry)] = table.lines.size();
+        table.lines.push_back(std::move(entry));
+    }
+    table.changed = true;
 }
 
-}  // namespace
+// Written whole, however many lines, and put in place only when complete.
+void writeDescriptionTable(const std::string& directory, DescriptionTable& table) {
+    DosFile out = openFile(descriptionPath(directory), FileMode::Write);
+    for (const std::string& line : table.lines) writeText(out, line);
+    closeFile(out);
+    table.changed = false;
+}
 
-void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description) {
+// Calls `update` with the directory and name split from the caller's
+// variables, and gives the caller's file name back as it was.
+template <typename Update>
+void withSplitName(std::string& directory, std::string& fileName, Update update) {
     const std::string givenName = fileName;
     splitDirectory(directory, fileName);
     try {
-        rewriteDescription(directory, fileName, description);
+        update(directory, fileName);
     } catch (...) {
         fileName = givenName;
         throw;
     }
     fileName = givenName;
+}
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description) {
+    withSplitName(directory, fileName, [&](const std::string& dir, const std::string& name) {
+        DescriptionTable table = readDescriptionTable(dir);
+        updateDescriptionTable(table, name, description);
+        writeDescriptionTable(dir, table);
+    });
+}
+
+DescriptionTables::DescriptionTables(std::function<double()> clock)
+    : now(clock ? std::move(clock) : std::function<double()>(steadySeconds)) {}
+
+void DescriptionTables::write(std::string& directory, std::string& fileName, std::string_view description) {
+    withSplitName(directory, fileName, [&](const std::string& dir, const std::string& name) {
+        auto found = tables.find(dir);
+        if (found == tables.end()) {
+            found = tables.emplace(dir, readDescriptionTable(dir)).first;
+            found->second.writtenAt = now();
+        }
+        updateDescriptionTable(found->second, name, description);
+    });
+}
+
+void DescriptionTables::writeDue() {
+    const double time = now();
+    for (auto& [directory, table] : tables) {
+        if (!table.changed || table.failed || time - table.writtenAt < 1.0) continue;
+        table.writtenAt = time;
+        try {
+            writeDescriptionTable(directory, table);
+        } catch (...) {
+            // Tried again only when the directory is done.
+            table.failed = true;
+            throw;
+        }
+    }
+}
+
+void DescriptionTables::finish() {
+    // Every table is tried; the first failure is raised after all.
+    std::exception_ptr failure;
+    for (auto& [directory, table] : tables) {
+        if (!table.changed) continue;
+        try {
+            writeDescriptionTable(directory, table);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    tables.clear();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void recordFileDescription(DescriptionTables* held, std::string& directory, std::string& fileName,
+                           std::string_view description) {
+    if (held)
+        held->write(directory, fileName, description);
+    else
+        writeFileDescription(directory, fileName, description);
 }
 
 }  // namespace pd

@@ -98,8 +98,8 @@ TEST_F(BatchTest, BatchRunListsEveryDesignAndPrintsTheInvalidOne) {
     EXPECT_TRUE(screenHas(" 2 of 3       T:\\d\\OSPREY.VHD done        No"));
     EXPECT_TRUE(screenHas(" 3 of 3       T:\\d\\RANGER.VHD done        " + check));
     EXPECT_TRUE(screenHas("    Complete. Press any key"));
-    // Printed again each time the list is drawn after it.
-    EXPECT_EQ(printed(), "T:\\d\\OSPREY.VHDnot ok\r\nT:\\d\\OSPREY.VHDnot ok\r\n");
+    // Printed once, when the design is done, however often the list is drawn.
+    EXPECT_EQ(printed(), "T:\\d\\OSPREY.VHDnot ok\r\n");
     for (const char* profile : {"KESTREL.VHP", "OSPREY.VHP", "RANGER.VHP"})
         EXPECT_TRUE(fs::exists(drive.path / "d" / profile)) << profile;
     EXPECT_EQ(s.lastKey, "AUTOSAVE");
@@ -122,8 +122,13 @@ TEST_F(BatchTest, DamagedFileIsReportedAndTheRunGoesOn) {
     test::putBytes(drive / "d/BROKEN.VHD", "Broken\r\n15\r\nabc\r\n");
     sc.press("\r");
     batchRun(s, "T:\\d\\");
-    EXPECT_TRUE(screenHas(" 1 of 4       T:\\d\\BROKEN.VHD failed      No"));
+    // Listed as failed, neither marked "No" nor printed as over its limits;
+    // the reason stays below the list until the run is complete.
+    EXPECT_EQ(sc.rowTrimmed(5), " 1 of 4       T:\\d\\BROKEN.VHD failed");
     EXPECT_TRUE(screenHas(" 4 of 4       T:\\d\\RANGER.VHD done        " + check));
+    EXPECT_NE(sc.rowText(9).find("BROKEN.VHD"), std::string::npos) << sc.rowText(9);
+    EXPECT_TRUE(screenHas("    Complete. Press any key"));
+    EXPECT_EQ(printed(), "T:\\d\\OSPREY.VHDnot ok\r\n");
     EXPECT_EQ(bytesOf(drive / "d/BROKEN.VHD"), "Broken\r\n15\r\nabc\r\n");
 }
 
