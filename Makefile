@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ clang libgtest-dev libncurses-dev nlohmann-json3-dev tmux pkg-config
-BENCH_PACKAGES := libbenchmark-dev
+BENCH_PACKAGES := libbenchmark-dev time
 
 .PHONY: run test build asan bench deps clean
 
@@ -41,6 +41,8 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPD_BENCH=ON >/dev/null
 	cmake --build build-bench -j $(JOBS) --target bench_postdesign
 	./build-bench/bench_postdesign
+	cmake --build build-bench -j $(JOBS) --target postdesign
+	bench/resave.sh build-bench/postdesign
 
 clean:
 	rm -rf build build-asan build-bench

@@ -2,6 +2,10 @@
 // designs on a temporary drive.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -167,6 +171,63 @@ TEST_F(BatchTest, CommandLineResave) {
     // Feeder mode: the feeder file and the closing links of the kind indexes.
     EXPECT_TRUE(fs::exists(drive.path / "VEHQH.TXT"));
     EXPECT_NE(bytesOf(drive / "VEHINDH.TXT").find("h.mcontents"), std::string::npos);
+}
+
+TEST_F(BatchTest, ResaveShowsItsProgressOnlyWhereAskedAndClearsIt) {
+    std::ostringstream out, err, progress;
+    EXPECT_EQ(resaveDirectories(s, {(drive.path / "d").string()}, "", out, err, {&progress, true}), 0);
+    EXPECT_EQ(out.str(),
+              "1 of 3 T:\\d\\KESTREL.VHD ok\n2 of 3 T:\\d\\OSPREY.VHD not ok\n3 of 3 T:\\d\\RANGER.VHD ok\n");
+    EXPECT_EQ(err.str(), "");
+    const std::string text = progress.str();
+    const std::string last = "  3/3  T:\\d\\RANGER.VHD";
+    EXPECT_NE(text.find("\r  1/3  T:\\d\\KESTREL.VHD"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r" + last), std::string::npos) << text;
+    // Cleared at the end: blanks over the line, the cursor back at its start.
+    EXPECT_EQ(text.substr(text.size() - last.size() - 2), "\r" + std::string(last.size(), ' ') + "\r");
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The screen's batch costs no more than twice the command's over the same
+// designs, and prints each design over its limits once.
+TEST_F(BatchTest, ScreenBatchCostsAboutWhatResaveCostsAndPrintsEachDesignOnce) {
+    const char* size = std::getenv("PD_BATCH_DESIGNS");
+    const int designs = size && std::atoi(size) > 0 ? std::atoi(size) : 150;
+    for (const char* directory : {"lib1", "lib2"}) {
+        const std::string generate = std::string(PD_SOURCE_DIR) + "/bench/generate_designs.sh " +
+                                     std::to_string(designs) + " '" + (drive / directory) + "'";
+        ASSERT_EQ(std::system(generate.c_str()), 0);
+    }
+    std::ostringstream out, err;
+    sync();  // the generated files on disk before either run is timed
+    double start = cpuSeconds();
+    EXPECT_EQ(resaveDirectories(s, {drive / "lib1"}, "", out, err), 0) << err.str();
+    const double resaveCpu = cpuSeconds() - start;
+
+    sc.press("\r");  // no feeder files
+    sc.type("x");    // a key that ends every pause
+    sync();
+    start = cpuSeconds();
+    batchRun(s, "T:\\lib2");
+    const double screenCpu = cpuSeconds() - start;
+    RecordProperty("resave_cpu_seconds", std::to_string(resaveCpu));
+    RecordProperty("screen_cpu_seconds", std::to_string(screenCpu));
+    std::printf("%d designs: resave %.3f s CPU, screen batch %.3f s CPU\n", designs, resaveCpu, screenCpu);
+    EXPECT_LE(screenCpu, 2 * resaveCpu);
+
+    std::string expected;
+    for (int k = 3; k <= designs; k += 3) {
+        char name[32];
+        std::snprintf(name, sizeof name, "T:\\lib2\\D%05d.VHDnot ok\r\n", k);
+        expected += name;
+    }
+    EXPECT_EQ(printed(), expected);
 }
 
 }  // namespace
