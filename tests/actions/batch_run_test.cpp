@@ -230,5 +230,75 @@ TEST_F(BatchTest, ScreenBatchCostsAboutWhatResaveCostsAndPrintsEachDesignOnce) {
     EXPECT_EQ(printed(), expected);
 }
 
+// A scripted console that keeps the screen as it was each time the program
+// waited for a key, with the key it then got.
+struct WatchedConsole : ScriptedConsole {
+    struct Moment {
+        std::string nextKey;
+        std::vector<std::string> rows;
+    };
+    std::vector<Moment> moments;
+    std::string awaitKeys(const Console& model, double seconds) override {
+        Moment m{script.empty() ? "" : script.front(), {}};
+        for (int r = 1; r <= screenRows; ++r) m.rows.push_back(model.rowText(r));
+        moments.push_back(m);
+        return ScriptedConsole::awaitKeys(model, seconds);
+    }
+    // The screen when the program waited for this key.
+    const Moment* at(const std::string& keyText) const {
+        for (const Moment& m : moments)
+            if (m.nextKey == keyText) return &m;
+        return nullptr;
+    }
+};
+
+bool blank(const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; }
+
+TEST_F(BatchTest, BlockRunStartsFromEmptyLinesAndShowsOneQuestionAtATime) {
+    WatchedConsole watched;
+    s.standardDirectory = "T:\\";
+    s.lineBuffer.assign(16, "");
+    s.lineBuffer[1] = "a line of the last notes edited";
+    watched.press("\r");      // drive T
+    watched.press(key::f10);  // leave the list as it is: no DIRS.VEH, so empty
+    blockRun(s);
+    EXPECT_TRUE(blank(s.lineBuffer[1])) << s.lineBuffer[1];
+    const WatchedConsole::Moment* editor = watched.at(key::f10);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(blank(editor->rows[7 - 1].substr(1))) << editor->rows[7 - 1];  // the cursor, no notes
+    for (int row : {20, 23}) EXPECT_TRUE(blank(editor->rows[row - 1])) << row << ": " << editor->rows[row - 1];
+
+    test::putBytes(drive / "DIRS.VEH", "T:\\d\r\n");
+    watched.press("\r");
+    watched.press(key::f10);
+    watched.press("n");  // the feeder question: "n" is no option, so it stays
+    watched.press("\r");
+    blockRun(s);
+    const WatchedConsole::Moment* question = watched.at("n");
+    ASSERT_TRUE(question);
+    for (const std::string& row : question->rows)
+        EXPECT_EQ(row.find("Give subdirectories"), std::string::npos) << row;
+    EXPECT_NE(question->rows[23 - 1].find("Create QH feeder files"), std::string::npos) << question->rows[23 - 1];
+    EXPECT_TRUE(fs::exists(drive.path / "d" / "OSPREY.VHP"));
+}
+
+TEST_F(BatchTest, LongBatchKeepsTheHeadingAndScrollsOnlyTheList) {
+    const std::string generate =
+        std::string(PD_SOURCE_DIR) + "/bench/generate_designs.sh 30 '" + (drive / "many") + "'";
+    ASSERT_EQ(std::system(generate.c_str()), 0);
+    test::putBytes(drive / "many/BROKEN.VHD", "Broken\r\n15\r\nabc\r\n");
+    sc.press("\r");
+    batchRun(s, "T:\\many");
+    EXPECT_NE(sc.rowText(1).find("KL"), std::string::npos) << sc.rowText(1);
+    EXPECT_NE(sc.rowText(4).find("v 3.1"), std::string::npos) << sc.rowText(4);
+    // The last designs below the heading, then the failure of the first
+    // design, then the end of the run.
+    EXPECT_EQ(sc.rowText(5).substr(0, 32), " 16 of 31     T:\\many\\D00015.VHD");
+    EXPECT_EQ(sc.rowText(20).substr(0, 32), " 31 of 31     T:\\many\\D00030.VHD");
+    EXPECT_EQ(sc.rowText(21).rfind("T:\\many\\BROKEN.VHD line 3: ", 0), 0u) << sc.rowText(21);
+    EXPECT_EQ(sc.rowTrimmed(22), "    Complete. Press any key");
+    EXPECT_TRUE(blank(sc.rowText(25)));
+}
+
 }  // namespace
 }  // namespace pd
