@@ -300,5 +300,35 @@ TEST_F(BatchTest, LongBatchKeepsTheHeadingAndScrollsOnlyTheList) {
     EXPECT_TRUE(blank(sc.rowText(25)));
 }
 
+TEST_F(BatchTest, FeederRunThatCannotStartIsReportedAndTheBlockRunGoesOn) {
+    WatchedConsole watched;
+    fs::create_directories(drive.path / "e");
+    fs::copy_file(drive.path / "d" / "RANGER.VHD", drive.path / "e" / "SECOND.VHD");
+    test::putBytes(drive / "afile", "not a directory");
+    test::putBytes(drive / "DIRS.VEH", "T:\\d\r\nT:\\e\r\n");
+    s.standardDirectory = "T:\\";
+    watched.press("\r");
+    watched.press(key::f10);
+    watched.press(key::left);  // feeder files for T:\d ...
+    watched.press("\r");
+    watched.type("T:\\afile");  // ... in a root that is a file
+    watched.press("\r");
+    watched.press("\r");  // none for T:\e
+    blockRun(s);
+    EXPECT_TRUE(fs::exists(drive.path / "e" / "SECOND.VHP"));
+    EXPECT_FALSE(fs::exists(drive.path / "d" / "RANGER.VHP"));
+    // The failure stayed on the screen of T:\d until its run was complete.
+    bool told = false;
+    for (const WatchedConsole::Moment& m : watched.moments) {
+        bool failure = false, complete = false;
+        for (const std::string& row : m.rows) {
+            failure = failure || row.find("VEHQCN.TXT") != std::string::npos;
+            complete = complete || row.find("Complete. Press any key") != std::string::npos;
+        }
+        told = told || (failure && complete);
+    }
+    EXPECT_TRUE(told);
+}
+
 }  // namespace
 }  // namespace pd
