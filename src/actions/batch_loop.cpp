@@ -74,8 +74,10 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
                     directory = front.directoryOf(operand);
                     if (directory) files = batchFileNames(*directory);
                 },
-                failed))
+                failed)) {
+            front.directoryDone();
             continue;
+        }
         if (!directory) {
             status = 1;
             continue;

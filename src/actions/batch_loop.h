@@ -55,7 +55,8 @@ struct BatchFrontEnd {
     std::function<void(const BatchDesign&)> designDone;
     // A failure that belongs to no one design (the feeder files, a description file).
     std::function<void(const std::string& message)> failed;
-    // The directory's run is over (also after a feeder run that could not start).
+    // The directory's run is over (also after a directory that could not be
+    // listed and a feeder run that could not start).
     std::function<void()> directoryDone;
     CalcProgress* progress = nullptr;
 };

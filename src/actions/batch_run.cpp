@@ -129,15 +129,17 @@ struct BatchScreen {
 BatchFrontEnd screenFrontEnd(DesignState& s, BatchScreen& screen, CalcProgress& progress) {
     BatchFrontEnd front;
     front.progress = &progress;
-    front.directoryOf = [](const std::string& spec) { return std::optional<std::string>(batchDirectory(spec)); };
+    front.directoryOf = [&screen](const std::string& spec) {
+        screen.start();
+        return std::optional<std::string>(batchDirectory(spec));
+    };
     front.noFiles = [](const std::string&) {
         clearScreen();
         printText("");
         printText("No files...");
         pause(2);
     };
-    front.chooseFeeder = [&s, &screen] {
-        screen.start();
+    front.chooseFeeder = [&s] {
         s.optionNumber = 2;
         chooseOption(s, "Create QH feeder files/Do not create");
         return s.optionNumber;
