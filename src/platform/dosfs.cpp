@@ -578,12 +578,12 @@ void failWrite(DosFileData& d, int error) {
 void putText(DosFileData& d, std::string_view text) {
     if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), d.stream) != text.size()) failWrite(d, errno);
-    for (char ch : text) {
-        if (ch == '\n' || ch == '\r')
-            d.column = 1;
-        else
-            ++d.column;
-    }
+    // The column after the text: counted from its last line end, if any.
+    const size_t lastEnd = text.find_last_of("\r\n");
+    if (lastEnd == std::string_view::npos)
+        d.column += static_cast<int>(text.size());
+    else
+        d.column = 1 + static_cast<int>(text.size() - lastEnd - 1);
 }
 
 void putLineEnd(DosFileData& d) {
