@@ -464,7 +464,7 @@ struct DosFileData {
     int column = 1;
     // Read mode: the text is read in blocks; `readPos` .. `readEnd` of the
     // buffer are the characters not yet handed out.
-    std::vector<char> readBuffer;
+    std::unique_ptr<char[]> readBuffer;
     size_t readPos = 0;
     size_t readEnd = 0;
     // A write that failed: closeFile discards the text and reports this.
@@ -579,11 +579,15 @@ void putText(DosFileData& d, std::string_view text) {
     if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), d.stream) != text.size()) failWrite(d, errno);
     // The column after the text: counted from its last line end, if any.
-    const size_t lastEnd = text.find_last_of("\r\n");
-    if (lastEnd == std::string_view::npos)
+    size_t after = 0;
+    if (std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size())) {
+        after = text.size();
+        while (text[after - 1] != '\n' && text[after - 1] != '\r') --after;
+    }
+    if (after == 0)
         d.column += static_cast<int>(text.size());
     else
-        d.column = 1 + static_cast<int>(text.size() - lastEnd - 1);
+        d.column = 1 + static_cast<int>(text.size() - after);
 }
 
 void putLineEnd(DosFileData& d) {
@@ -639,14 +643,14 @@ DosFile openFile(std::string_view name, FileMode mode) {
 }
 namespace {
 
-constexpr size_t readBlockSize = 64 * 1024;
+constexpr size_t readBlockSize = 16 * 1024;
 
 // True when characters are waiting in the buffer, reading the next block
 // when it is used up; false at the end of the file.
 bool bufferedText(DosFileData& d) {
     if (d.readPos < d.readEnd) return true;
-    if (d.readBuffer.size() != readBlockSize) d.readBuffer.resize(readBlockSize);
-    size_t n = std::fread(d.readBuffer.data(), 1, readBlockSize, d.stream);
+    if (!d.readBuffer) d.readBuffer.reset(new char[readBlockSize]);
+    size_t n = std::fread(d.readBuffer.get(), 1, readBlockSize, d.stream);
     if (n == 0 && std::ferror(d.stream)) throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(errno));
     d.readPos = 0;
     d.readEnd = n;
@@ -660,7 +664,7 @@ std::string readLine(DosFile& file) {
     if (!bufferedText(d)) throw PlatformError("cannot read", d.dosPath, d.hostPath, "input past end of file");
     std::string text;
     do {
-        const char* begin = d.readBuffer.data() + d.readPos;
+        const char* begin = d.readBuffer.get() + d.readPos;
         const size_t waiting = d.readEnd - d.readPos;
         if (const void* end = std::memchr(begin, '\n', waiting)) {
             const size_t length = static_cast<size_t>(static_cast<const char*>(end) - begin);
