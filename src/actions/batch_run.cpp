@@ -1,134 +1,221 @@
 #include "actions/batch_run.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
 #include "actions/command_design.h"
 #include "actions/limit_texts.h"
-#include "files/design_file.h"
-#include "actions/save_design.h"
+#include "console/console.h"
+#include "design/codes.h"
+#include "format/columns.h"
+#include "format/numbers.h"
+#include "format/texts.h"
+#include "notes/notes_editor.h"
 #include "platform/dosfs.h"
 #include "platform/host_names.h"
 #include "platform/printer.h"
-#include "format/numbers.h"
 #include "profile/quickhelp.h"
 #include "screens/heading.h"
 #include "screens/screen_progress.h"
-#include "console/console.h"
-#include "design/codes.h"
-#include "format/texts.h"
 #include "standutl/helpers.h"
 #include "standutl/option_chooser.h"
-#include "notes/notes_editor.h"
 
 namespace pd {
 
 namespace {
 
-struct BatchEntry {
-    std::string fileName;
-    bool ok = false;
-    bool failed = false;  // the file could not be read or written
-};
+// ---------------------------------------------------------------- the screen list
 
-// The list of the designs done so far; invalid ones also go to the printer.
-void drawBatchList(DesignState& s, const std::vector<BatchEntry>& done, std::size_t total) {
-    clearScreen();
-    drawHeading(s);
+constexpr int listTop = 5;
+constexpr int listBottom = 22;
+constexpr int printerRow = 23;
+constexpr std::size_t rowWidth = screenColumns - 1;
+constexpr std::size_t failureRows = 6;
+
+void padToNextZone(std::string& line) {
+    const int column = static_cast<int>(line.size()) + 1;
+    line.append(static_cast<std::size_t>(nextZoneStart(column) - column), ' ');
+}
+
+// "<k>of<n>", the file with "done" or "failed", and the check mark, or "No"
+// for a design over its limits, each in its print zone.
+std::string listLine(const BatchDesign& d) {
+    std::string line = printedNumber(static_cast<int>(d.number)) + "of" + printedNumber(static_cast<int>(d.total));
+    padToNextZone(line);
+    line += d.fileName + (d.failed ? " failed" : " done");
+    if (!d.failed) {
+        padToNextZone(line);
+        line += d.ok ? std::string(1, checkMark) : std::string("No");
+    }
+    return line;
+}
+
+// The run's screen: the heading, the designs done so far (the last ones
+// when they do not all fit below the heading), the failures of the run
+// below them, and the printer's trouble on the prompt row. A redraw draws
+// only what is on the screen.
+struct BatchScreen {
+    DesignState& s;
+    std::vector<BatchDesign> done;
+    std::vector<std::string> failures;
     std::string printerTrouble;
-    for (std::size_t k = 0; k < done.size(); ++k) {
-        printText(printedNumber(static_cast<int>(k + 1)) + "of" + printedNumber(static_cast<int>(total)),
-                  Ending::NextZone);
-        printText(done[k].fileName + (done[k].failed ? " failed" : " done"), Ending::NextZone);
-        if (done[k].ok) {
-            printText(std::string(1, checkMark));
-        } else {
-            printText("No");
+    bool complete = false;
+
+    void start() {
+        done.clear();
+        failures.clear();
+        complete = false;
+    }
+
+    // The failure rows: each message on one or two rows, the latest ones,
+    // with a count of those left out.
+    std::vector<std::string> failureLines() const {
+        std::vector<std::string> lines;
+        std::size_t shown = 0;
+        for (std::size_t i = failures.size(); i-- > 0;) {
+            std::vector<std::string> rows;
+            for (std::size_t at = 0; at < failures[i].size() && rows.size() < 2; at += rowWidth)
+                rows.push_back(failures[i].substr(at, rowWidth));
+            const std::size_t room = failureRows - (i > 0 ? 1 : 0);
+            if (lines.size() + rows.size() > room) break;
+            lines.insert(lines.begin(), rows.begin(), rows.end());
+            ++shown;
+        }
+        if (shown < failures.size())
+            lines.insert(lines.begin(), std::to_string(failures.size() - shown) + " more failed, not shown");
+        return lines;
+    }
+
+    void draw() {
+        clearScreen();
+        drawHeading(s);
+        std::vector<std::string> tail = failureLines();
+        if (complete) tail.push_back("    Complete. Press any key");
+        const std::size_t rows = static_cast<std::size_t>(listBottom - listTop + 1) - tail.size();
+        const std::size_t first = done.size() > rows ? done.size() - rows : 0;
+        int row = listTop;
+        for (std::size_t k = first; k < done.size(); ++k) {
+            locate(row++, 1);
+            printText(listLine(done[k]).substr(0, rowWidth), Ending::None);
+        }
+        for (const std::string& line : tail) {
+            locate(row++, 1);
+            printText(line.substr(0, rowWidth), Ending::None);
+        }
+        // A printer that is not ready is told, and the run goes on.
+        if (!printerTrouble.empty()) {
+            locate(printerRow, 1);
+            printText(("Printer: " + printerTrouble).substr(0, rowWidth), Ending::None);
+        }
+        locate(row, 1);
+    }
+
+    void designDone(const BatchDesign& d) {
+        done.push_back(d);
+        if (d.failed) failures.push_back(d.failure);
+        // A design over its limits goes to the printer once, when it is done.
+        if (!d.ok && !d.failed) {
             try {
-                printToPrinter({done[k].fileName + "not ok"});
+                printToPrinter({d.fileName + "not ok"});
+                printerTrouble.clear();
             } catch (const std::exception& e) {
                 printerTrouble = e.what();
             }
         }
+        draw();
+        pause(1);
     }
-    // A printer that is not ready is told, and the run goes on.
-    if (!printerTrouble.empty()) {
-        int row = cursorRow();
-        int column = cursorColumn();
-        locate(23, 1);
-        printText(("Printer: " + printerTrouble).substr(0, screenColumns - 1), Ending::None);
-        locate(row, column);
-    }
-}
+};
 
-void showFailure(const std::string& message) {
-    int row = cursorRow();
-    int column = cursorColumn();
-    locate(24, 1);
-    printText(message.substr(0, screenColumns - 1), Ending::None);
-    locate(row, column);
-}
-
-}  // namespace
-
-std::string batchDirectory(std::string directorySpec) { return directoryWithBackslash(directorySpec); }
-
-std::vector<std::string> batchFileNames(const std::string& directory) {
-    std::vector<std::string> names;
-    for (std::string name = findFirstFile(directory + "*.VHD"); !name.empty(); name = findNextFile())
-        names.push_back(directory + name);
-    return names;
-}
-
-bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag, CalcProgress& progress) {
-    s.lastKey = "AUTOSAVE";
-    if (!readDesignFile(s, fileName, progress))
-        throw DesignFileError(fileName, 0, "a design file", "no such file");
-    calculateDesign(s, 0, progress);
-    clearScreen();
-    drawHeading(s);
-    bool ok = s.designValid == 1;
-    saveDesign(s, fileName, feederFlag, progress);
-    return ok;
-}
-
-void batchRun(DesignState& s, const std::string& directorySpec) {
-    const std::string directory = batchDirectory(directorySpec);
-    const std::vector<std::string> files = batchFileNames(directory);
-    showSkippedNames();
-    if (files.empty()) {
+BatchFrontEnd screenFrontEnd(DesignState& s, BatchScreen& screen, CalcProgress& progress) {
+    BatchFrontEnd front;
+    front.progress = &progress;
+    front.directoryOf = [&screen](const std::string& spec) {
+        screen.start();
+        return std::optional<std::string>(batchDirectory(spec));
+    };
+    front.listed = [] { showSkippedNames(); };
+    front.noFiles = [](const std::string&) {
         clearScreen();
         printText("");
         printText("No files...");
         pause(2);
-        return;
-    }
-    s.optionNumber = 2;
-    chooseOption(s, "Create QH feeder files/Do not create");
-    const float feederFlag = s.optionNumber;
-    if (feederFlag == 1) startFeederRun(s);
-
-    ScreenProgress progress;
-    std::vector<BatchEntry> done;
-    for (const std::string& file : files) {
-        BatchEntry entry{file};
-        std::string failure;
-        try {
-            entry.ok = resaveDesign(s, file, feederFlag, progress);
-        } catch (const std::exception& e) {
-            // A file that cannot be read or written is reported; the run goes on.
-            entry.failed = true;
-            failure = e.what();
-        }
-        done.push_back(entry);
-        drawBatchList(s, done, files.size());
-        if (!failure.empty()) showFailure(failure);
-        pause(1);
-    }
-    if (feederFlag == 1) finishFeederRun(s);
-    printText("    Complete. Press any key");
-    pause(10);
+    };
+    front.chooseFeeder = [&s] {
+        s.optionNumber = 2;
+        chooseOption(s, "Create QH feeder files/Do not create");
+        return s.optionNumber;
+    };
+    front.startFeeder = [&s] { startFeederRun(s); };
+    front.designStarted = [](const BatchDesign&) {};
+    front.designDone = [&screen](const BatchDesign& d) { screen.designDone(d); };
+    front.failed = [&screen](const std::string& message) {
+        screen.failures.push_back(message);
+        screen.draw();
+    };
+    front.directoryDone = [&screen] {
+        screen.complete = true;
+        screen.draw();
+        pause(10);
+    };
+    return front;
 }
+
+void runOnScreen(DesignState& s, const std::vector<std::string>& specs) {
+    BatchScreen screen{s, {}, {}, {}, false};
+    ScreenProgress progress;
+    runBatch(s, specs, screenFrontEnd(s, screen, progress));
+}
+
+// ---------------------------------------------------------------- the command's lines
+
+// The progress line: "  <k>/<n>  <file>", kept within one row.
+std::string progressText(const BatchDesign& d) {
+    std::string text = "  " + std::to_string(d.number) + "/" + std::to_string(d.total) + "  ";
+    std::string file = d.fileName;
+    if (text.size() + file.size() > rowWidth) {
+        const std::size_t keep = rowWidth > text.size() + 3 ? rowWidth - text.size() - 3 : 0;
+        file = "..." + file.substr(file.size() - std::min(keep, file.size()));
+    }
+    return text + file;
+}
+
+struct ResaveLines {
+    std::ostream& out;
+    std::ostream& err;
+    ResaveProgress progress;
+    std::size_t shown = 0;  // the length of the progress line on the terminal
+
+    void showProgress(const std::string& text) {
+        if (!progress.out) return;
+        *progress.out << '\r' << text << std::string(shown > text.size() ? shown - text.size() : 0, ' ') << '\r'
+                      << text << std::flush;
+        shown = text.size();
+    }
+    void clearProgress() {
+        if (!progress.out || shown == 0) return;
+        *progress.out << '\r' << std::string(shown, ' ') << '\r' << std::flush;
+        shown = 0;
+    }
+    void line(const std::string& text) {
+        if (progress.sharesOutput) clearProgress();
+        out << text << "\n" << std::flush;
+    }
+    void error(const std::string& message) {
+        clearProgress();
+        err << "postdesign: " << message << "\n" << std::flush;
+    }
+};
+
+}  // namespace
+
+std::string resaveLine(const BatchDesign& d) {
+    std::string verdict = d.failed ? "failed" : d.ok ? "ok" : "not ok";
+    return std::to_string(d.number) + " of " + std::to_string(d.total) + " " + d.fileName + " " + verdict;
+}
+
+void batchRun(DesignState& s, const std::string& directorySpec) { runOnScreen(s, {directorySpec}); }
 
 void blockRun(DesignState& s) {
     clearScreen();
@@ -141,10 +228,11 @@ void blockRun(DesignState& s) {
     chooseOption(s, "A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/Q/R/S/T/U/V/W/X/Y/Z");
     const std::string listFile = s.resultText + ":\\DIRS.VEH";
 
+    // The list starts empty, or as DIRS.VEH has it.
     const std::size_t listLines = 15;
     if (s.lineBuffer.size() < listLines + 1) s.lineBuffer.resize(listLines + 1);
+    for (std::size_t j = 1; j <= listLines; ++j) s.lineBuffer[j] = "";
     if (fileExists(listFile)) {
-        for (std::size_t j = 1; j <= listLines; ++j) s.lineBuffer[j] = "";
         DosFile file = openFile(listFile, FileMode::Read);
         // Lines beyond the buffer are read past: only the first ones are run.
         for (std::size_t j = 1; !atEnd(file); ++j) {
@@ -153,68 +241,56 @@ void blockRun(DesignState& s) {
         }
         closeFile(file);
     }
+    // The drive choice leaves the screen before the list is edited.
+    for (int row = 20; row <= 24; ++row) {
+        locate(row, 1);
+        printText(std::string(rowWidth, ' '), Ending::None);
+    }
     centreTitle("Give subdirectories to resave", 5, 2);
     editText(s, 10, 7, 1, 80);
+    // The runs' questions come on a screen without the editor.
+    clearScreen();
+    drawHeading(s);
+    std::vector<std::string> directories;
     for (std::size_t j = 1; j <= listLines; ++j) {
         std::string directory = withoutTrailingBlanks(s.lineBuffer[j]);
-        if (!directory.empty()) batchRun(s, directory);
+        if (!directory.empty()) directories.push_back(directory);
     }
+    runOnScreen(s, directories);
 }
 
 int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirectories,
-                      const std::string& feederRoot, std::ostream& out, std::ostream& err) {
-    int status = 0;
-    CalcProgress silent;
-    for (const std::string& host : hostDirectories) {
-        std::optional<std::string> dos = commandDosPath(host, err);
-        if (!dos) {
-            status = 1;
-            continue;
+                      const std::string& feederRoot, std::ostream& out, std::ostream& err,
+                      ResaveProgress progress) {
+    ResaveLines lines{out, err, progress};
+    BatchFrontEnd front;
+    front.directoryOf = [&lines](const std::string& host) -> std::optional<std::string> {
+        lines.clearProgress();
+        std::optional<std::string> dos = commandDosPath(host, lines.err);
+        if (!dos) return std::nullopt;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(hostPathOf(*dos), ec)) {
+            lines.error(host + ": no such directory");
+            return std::nullopt;
         }
-        std::vector<std::string> files;
-        try {
-            std::error_code ec;
-            if (!std::filesystem::is_directory(hostPathOf(*dos), ec)) {
-                err << "postdesign: " << host << ": no such directory\n";
-                status = 1;
-                continue;
-            }
-            files = batchFileNames(batchDirectory(*dos));
-            for (const std::string& skipped : takeSkippedNames()) err << "postdesign: " << skippedNameMessage(skipped) << "\n";
-        } catch (const std::exception& e) {
-            err << "postdesign: " << e.what() << "\n";
-            status = 1;
-            continue;
-        }
-        if (files.empty()) {
-            out << "No files... " << host << "\n";
-            continue;
-        }
-        const float feederFlag = feederRoot.empty() ? 2 : 1;
-        try {
-            if (feederFlag == 1) startFeederRun(s, feederRoot);
-        } catch (const std::exception& e) {
-            err << "postdesign: " << e.what() << "\n";
-            status = 1;
-            continue;
-        }
-        for (std::size_t k = 0; k < files.size(); ++k) {
-            out << (k + 1) << " of " << files.size() << " " << files[k] << " " << std::flush;
-            try {
-                out << (resaveDesign(s, files[k], feederFlag, silent) ? "ok" : "not ok" + brokenLimitsNote(s)) << "\n";
-            } catch (const std::exception& e) {
-                out << "failed\n";
-                err << "postdesign: " << e.what() << "\n";
-                status = 1;
-            }
-        }
-        try {
-            if (feederFlag == 1) finishFeederRun(s);
-        } catch (const std::exception& e) {
-            err << "postdesign: " << e.what() << "\n";
-            status = 1;
-        }
-    }
+        return batchDirectory(*dos);
+    };
+    front.listed = [&lines] {
+        for (const std::string& skipped : takeSkippedNames()) lines.error(skippedNameMessage(skipped));
+    };
+    front.noFiles = [&lines](const std::string& host) { lines.line("No files... " + host); };
+    front.chooseFeeder = [&feederRoot] { return feederRoot.empty() ? 2.0f : 1.0f; };
+    front.startFeeder = [&s, &feederRoot] { startFeederRun(s, feederRoot); };
+    front.designStarted = [&lines](const BatchDesign& d) { lines.showProgress(progressText(d)); };
+    front.designDone = [&lines, &s](const BatchDesign& d) {
+        // A design over its limits names them after "not ok".
+        lines.line(resaveLine(d) + (d.ok || d.failed ? "" : brokenLimitsNote(s)));
+        if (d.failed) lines.error(d.failure);
+    };
+    front.failed = [&lines](const std::string& message) { lines.error(message); };
+    front.directoryDone = [] {};
+    const int status = runBatch(s, hostDirectories, front);
+    lines.clearProgress();
     return status;
 }
 

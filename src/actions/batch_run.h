@@ -7,33 +7,36 @@
 #include <string>
 #include <vector>
 
+#include "actions/batch_loop.h"
 #include "calc/calculate.h"
 #include "design/state.h"
 
 namespace pd {
-
-// The directory spec without trailing blanks and with its closing "\".
-std::string batchDirectory(std::string directorySpec);
-// The design files of the directory: the directory followed by each name
-// ending in ".VHD", in listing order.
-std::vector<std::string> batchFileNames(const std::string& directory);
-
-// One design of a run: loaded (which recalculates it), recalculated once
-// more, checked against its limits by the heading, and saved with the feeder
-// flag. Returns whether the design is within its limits. A file that cannot
-// be read or written raises DesignFileError or PlatformError.
-bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag, CalcProgress& progress);
 
 // The interactive batch run over one directory spec.
 void batchRun(DesignState& s, const std::string& directorySpec);
 // Menu key %: drive choice, the list of subdirectories, a batch run for each.
 void blockRun(DesignState& s);
 
+// Where the command-line resave shows its progress: one line rewritten in
+// place on `out` (a terminal), cleared before any other text is written to
+// the same terminal.
+struct ResaveProgress {
+    std::ostream* out = nullptr;
+    // Standard output goes to the same terminal.
+    bool sharesOutput = false;
+};
+
 // The batch run of the command line over host directories: no screen and no
 // pauses, one line per design on `out`; `feederRoot` non-empty runs in feeder
 // mode with it as the quick-help root. Returns 0, or 1 when a directory or a
 // design file could not be read or written (each named on `err`).
 int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirectories,
-                      const std::string& feederRoot, std::ostream& out, std::ostream& err);
+                      const std::string& feederRoot, std::ostream& out, std::ostream& err,
+                      ResaveProgress progress = {});
+
+// The line of one design in the command-line resave: the count, the file and
+// "ok", "not ok" or "failed".
+std::string resaveLine(const BatchDesign& design);
 
 }  // namespace pd

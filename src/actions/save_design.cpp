@@ -2,6 +2,7 @@
 
 #include "files/design_file.h"
 #include "platform/write_group.h"
+#include "profile/held_files.h"
 #include "profile/profile_writer.h"
 #include "screens/heading.h"
 #include "standutl/file_selector.h"
@@ -10,6 +11,10 @@
 namespace pd {
 
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress) {
+    return saveDesign(s, std::move(fileName), feederFlag, progress, nullptr);
+}
+
+bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held) {
     if (fileName.empty()) {
         std::string confirm = "Y";
         fileName = selectFile(s, "Select save file for " + fixedText(s.designName, designNameWidth), "A:\\", "VHD",
@@ -21,13 +26,23 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
     try {
         s.designFileName = fileName;
         // Design file, profile (or feeder entry), index entry and both
-        // description lines are put in place together, or none of them.
+        // description lines are put in place together, or none of them. In
+        // a batch the description lines go to the run's held tables.
         WriteGroup group;
         writeDesignFile(s, fileName, &group);
         const std::string designDescription = profileDescription(s);
-        const std::string profileFile =
-            writeProfileFiles(s, fileName, feederFlag == 1 ? 1 : 0, progress, [&s] { drawHeading(s); }, &group);
-        writeFileDescriptions("", {{fileName, designDescription}, {profileFile, profileDescription(s)}}, &group);
+        const std::string profileFile = writeProfileFiles(s, fileName, feederFlag == 1 ? 1 : 0, progress,
+                                                          [&s] { drawHeading(s); }, &group, held);
+        if (held) {
+            for (const auto& [file, description] : {std::pair{fileName, designDescription},
+                                                    std::pair{profileFile, profileDescription(s)}}) {
+                std::string directory;
+                std::string name = file;
+                held->descriptions.write(directory, name, description);
+            }
+        } else {
+            writeFileDescriptions("", {{fileName, designDescription}, {profileFile, profileDescription(s)}}, &group);
+        }
         commitGroup(group);
     } catch (...) {
         // The design in memory keeps its file name and its changed mark, so

@@ -9,11 +9,16 @@
 
 namespace pd {
 
+struct HeldFiles;
+
 // Saves the design to `fileName`, or to the file the user chooses when the
 // name is empty. Feeder flag 1 appends the feeder entry instead of writing
 // the profile. Returns false when the user chose no file (nothing written).
 // A file that cannot be written raises PlatformError; the design in memory
 // then keeps its file name and its changed mark.
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress);
+// The same in a batch run: the description and index lines go to the files
+// the run holds.
+bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held);
 
 }  // namespace pd

@@ -59,26 +59,34 @@ std::optional<double> notANumberWord(std::string_view text) {
 
 // Reads the values of one design file in order; every value that is missing
 // or not of its kind throws DesignFileError.
+// What a value was read for, put into words only when it is not there.
+struct Expected {
+    std::string_view prefix;
+    std::string_view what;
+    std::string_view detail;
+    std::string text() const { return std::string(prefix) + std::string(what) + std::string(detail); }
+};
+
 struct ValueReader {
     DosFile& file;
     const std::string& fileName;
 
-    [[noreturn]] void fail(int line, const std::string& expected, const std::string& found) const {
-        throw DesignFileError(fileName, line, expected, found);
+    [[noreturn]] void fail(int line, const Expected& expected, const std::string& found) const {
+        throw DesignFileError(fileName, line, expected.text(), found);
     }
 
-    void requireMore(const std::string& expected) {
+    void requireMore(const Expected& expected) {
         if (atEnd(file)) fail(lineNumber(file) + 1, expected, "the end of the file");
     }
 
-    std::string value(const std::string& expected) {
+    const std::string& value(const Expected& expected) {
         requireMore(expected);
         last = readValue(file);
         return last;
     }
 
-    double numberValue(const std::string& expected) {
-        std::string text = value(expected);
+    double numberValue(const Expected& expected) {
+        const std::string& text = value(expected);
         if (std::optional<double> word = notANumberWord(text)) return *word;
         std::optional<double> v = parseNumberValue(text);
         // A single holds no more than FLT_MAX; a number beyond is no design's figure.
@@ -86,18 +94,21 @@ struct ValueReader {
         return *v;
     }
 
-    float single(const std::string& what) { return static_cast<float>(numberValue("a number for " + what)); }
+    float single(std::string_view what, std::string_view detail = {}) {
+        return static_cast<float>(numberValue({"a number for ", what, detail}));
+    }
 
-    int16_t integer(const std::string& what) {
-        std::string expected = "a whole number from -32768 to 32767 for " + what;
+    int16_t integer(std::string_view what) {
+        const Expected expected{"a whole number from -32768 to 32767 for ", what, {}};
         double v = std::nearbyint(numberValue(expected));
         if (!(v >= INT16_MIN && v <= INT16_MAX)) fail(lineNumber(file), expected, quoted(lastText()));
         return static_cast<int16_t>(v);
     }
 
     // A section count, cut to the rows the array holds.
-    int count(const std::string& section, int rows) {
-        std::string expected = "a count from 0 to " + std::to_string(largestCount) + " for the " + section;
+    int count(std::string_view section, int rows) {
+        static const std::string prefix = "a count from 0 to " + std::to_string(largestCount) + " for the ";
+        const Expected expected{prefix, section, {}};
         double v = std::nearbyint(numberValue(expected));
         if (!(v >= 0 && v <= largestCount)) fail(lineNumber(file), expected, quoted(lastText()));
         int n = static_cast<int>(v);
@@ -105,13 +116,13 @@ struct ValueReader {
     }
 
     // An item: the line without its leading blanks, taken whole.
-    std::string item(std::size_t width, const std::string& what) {
-        return fixedText(value("a text for " + what), width);
+    std::string item(std::size_t width, std::string_view what, std::string_view detail = {}) {
+        return fixedText(value({"a text for ", what, detail}), width);
     }
 
     // A line: the whole line, blanks included.
-    std::string line(std::size_t width, const std::string& what) {
-        requireMore("a text line for " + what);
+    std::string line(std::size_t width, std::string_view what, std::string_view detail = {}) {
+        requireMore({"a text line for ", what, detail});
         return fixedText(readLine(file), width);
     }
 
@@ -154,19 +165,19 @@ void readValues(DesignState& s, ValueReader& in) {
     for (int r = 1; r <= rows; ++r) {
         Component& c = s.designTable[static_cast<std::size_t>(r)];
         std::string what = rowName("design-table row", r);
-        c.name = in.item(componentNameWidth, what + " name");
-        c.code = in.item(1, what + " code");
-        c.p1 = in.single(what + " p1");
-        c.p2 = in.single(what + " p2");
-        c.p3 = in.single(what + " p3");
+        c.name = in.item(componentNameWidth, what, " name");
+        c.code = in.item(1, what, " code");
+        c.p1 = in.single(what, " p1");
+        c.p2 = in.single(what, " p2");
+        c.p3 = in.single(what, " p3");
         if (rows > 21) {
-            c.p4 = in.single(what + " p4");
-            c.p5 = in.single(what + " p5");
+            c.p4 = in.single(what, " p4");
+            c.p5 = in.single(what, " p5");
         }
-        c.kl = in.single(what + " kl");
-        c.tons = in.single(what + " tons");
-        c.cost = in.single(what + " cost");
-        c.mw = in.single(what + " mw");
+        c.kl = in.single(what, " kl");
+        c.tons = in.single(what, " tons");
+        c.cost = in.single(what, " cost");
+        c.mw = in.single(what, " mw");
     }
 
     rows = in.count("sensor section", upperBound(s.sensorCatalogue));
@@ -179,21 +190,21 @@ void readValues(DesignState& s, ValueReader& in) {
     for (int r = 1; r <= rows; ++r) {
         Weapon& w = s.weaponList[static_cast<std::size_t>(r)];
         std::string what = rowName("weapon", r);
-        w.number = in.single(what + " number");
-        w.name = in.line(weaponNameWidth, what + " name");
-        w.kl = in.single(what + " kl");
-        w.tons = in.single(what + " tons");
-        w.cost = in.single(what + " cost");
-        w.mw = in.single(what + " mw");
-        w.pen = in.single(what + " pen");
-        w.att = in.single(what + " att");
-        w.damage = in.item(5, what + " damage");
-        w.maxRange = in.item(4, what + " maximum range");
-        w.rateOfFire = in.item(4, what + " rate of fire");
-        w.signature = in.item(1, what + " signature");
-        w.maxTargets = in.single(what + " maximum targets");
-        w.danger = in.single(what + " danger");
-        w.extra = in.single(what + " extra figure");
+        w.number = in.single(what, " number");
+        w.name = in.line(weaponNameWidth, what, " name");
+        w.kl = in.single(what, " kl");
+        w.tons = in.single(what, " tons");
+        w.cost = in.single(what, " cost");
+        w.mw = in.single(what, " mw");
+        w.pen = in.single(what, " pen");
+        w.att = in.single(what, " att");
+        w.damage = in.item(5, what, " damage");
+        w.maxRange = in.item(4, what, " maximum range");
+        w.rateOfFire = in.item(4, what, " rate of fire");
+        w.signature = in.item(1, what, " signature");
+        w.maxTargets = in.single(what, " maximum targets");
+        w.danger = in.single(what, " danger");
+        w.extra = in.single(what, " extra figure");
         for (std::size_t slot = 1; slot <= 4; ++slot)
             w.option[slot] = in.single(what + " option " + std::to_string(slot));
     }
@@ -222,17 +233,17 @@ void readValues(DesignState& s, ValueReader& in) {
     for (int r = 1; r <= rows; ++r) {
         Component& c = s.customFeatureCatalogue[static_cast<std::size_t>(r)];
         std::string what = rowName("custom feature", r);
-        c.name = in.line(componentNameWidth, what + " name");
-        c.code = in.item(1, what + " code");
-        c.p1 = in.single(what + " p1");
-        c.p2 = in.single(what + " p2");
-        c.p3 = in.single(what + " p3");
-        c.p4 = in.single(what + " p4");
-        c.p5 = in.single(what + " p5");
-        c.kl = in.single(what + " kl");
-        c.tons = in.single(what + " tons");
-        c.cost = in.single(what + " cost");
-        c.mw = in.single(what + " mw");
+        c.name = in.line(componentNameWidth, what, " name");
+        c.code = in.item(1, what, " code");
+        c.p1 = in.single(what, " p1");
+        c.p2 = in.single(what, " p2");
+        c.p3 = in.single(what, " p3");
+        c.p4 = in.single(what, " p4");
+        c.p5 = in.single(what, " p5");
+        c.kl = in.single(what, " kl");
+        c.tons = in.single(what, " tons");
+        c.cost = in.single(what, " cost");
+        c.mw = in.single(what, " mw");
     }
     if (atEnd(in.file)) return;
     for (int face = 1; face <= 6; ++face) {

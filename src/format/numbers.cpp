@@ -81,6 +81,12 @@ std::string compactText(double value, int digits, int fixedLimitExponent) {
     if (std::isinf(value)) return sign + "Inf";
     double magnitude = std::fabs(value);
     if (magnitude == 0) return " 0";  // -0 counts as 0 or more
+    // A whole number that needs no rounding is its own digits (the common
+    // case of the design files, without the general conversion).
+    constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const int wholeLimit = std::min(digits, fixedLimitExponent);
+    if (wholeLimit >= 0 && wholeLimit <= 15 && magnitude < powersOfTen[wholeLimit] && magnitude == std::floor(magnitude))
+        return sign + std::to_string(static_cast<long long>(magnitude));
     Significant s = significantDigits(magnitude, digits);
     if (s.exponent >= fixedLimitExponent || s.exponent < -3) return sign + exponentForm(s);
     return sign + fixedForm(s);

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "format/columns.h"
@@ -95,23 +96,96 @@ struct Resolved {
     std::vector<std::string> components;  // host names below the root
 };
 
+// ---------------------------------------------------------------- names of a directory
+
+// The names of a host directory as last read, for case-blind lookup: each
+// upper-case name with the least host name that has it. A listing stays valid
+// while the directory's modification stamp is unchanged; this program's own
+// new files are added to it as they are put in place, and its deletes drop
+// it, so that looking up many new names in one directory reads it only once.
+struct DirectoryNames {
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {};
+    std::unordered_map<std::string, std::string> byUpper;
+};
+
+std::unordered_map<std::string, DirectoryNames>& directoryNames() {
+    static std::unordered_map<std::string, DirectoryNames> names;
+    return names;
+}
+
+bool sameStamp(const DirectoryNames& names, const struct stat& st) {
+    return names.device == st.st_dev && names.inode == st.st_ino && names.modified.tv_sec == st.st_mtim.tv_sec &&
+           names.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void setStamp(DirectoryNames& names, const struct stat& st) {
+    names.device = st.st_dev;
+    names.inode = st.st_ino;
+    names.modified = st.st_mtim;
+}
+
+void addName(DirectoryNames& names, const std::string& name) {
+    auto [at, added] = names.byUpper.emplace(upper(name), name);
+    if (!added && name < at->second) at->second = name;
+}
+
+// The listing of the directory, read again when the directory changed;
+// nullptr when it cannot be read.
+const DirectoryNames* namesOf(const std::string& directory) {
+    struct stat st {};
+    if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    auto& all = directoryNames();
+    auto found = all.find(directory);
+    if (found != all.end() && sameStamp(found->second, st)) return &found->second;
+    DIR* dir = opendir(directory.c_str());
+    if (!dir) return nullptr;
+    DirectoryNames names;
+    setStamp(names, st);
+    while (dirent* entry = readdir(dir)) {
+        std::string entryName = entry->d_name;
+        if (entryName == "." || entryName == "..") continue;
+        addName(names, entryName);
+    }
+    closedir(dir);
+    return &(all[directory] = std::move(names));
+}
+
+// A file this program put in place in the directory: added to the listing
+// held for it, which then carries the directory's new stamp.
+void noteNewEntry(const std::string& directory, const std::string& name) {
+    auto& all = directoryNames();
+    auto found = all.find(directory);
+    if (found == all.end()) return;
+    struct stat st {};
+    if (stat(directory.c_str(), &st) != 0) {
+        all.erase(found);
+        return;
+    }
+    addName(found->second, name);
+    setStamp(found->second, st);
+}
+
+// A name this program removed from the directory: its listing is read again.
+void forgetDirectory(const std::string& directory) { directoryNames().erase(directory); }
+
+std::string parentOf(const std::string& hostPath) {
+    std::string dir = std::filesystem::path(hostPath).parent_path().string();
+    return dir.empty() ? std::string("/") : dir;
+}
+
 // The entry of the host directory that matches the name without regard to
 // case: the name itself when it exists, otherwise the first match in
 // ascending byte order; nullopt when none matches.
 std::optional<std::string> matchEntry(const std::string& directory, const std::string& name) {
     struct stat st {};
     if (lstat(joinHost(directory, name).c_str(), &st) == 0) return name;
-    DIR* dir = opendir(directory.c_str());
-    if (!dir) return std::nullopt;
-    std::string wanted = upper(name);
-    std::optional<std::string> best;
-    while (dirent* entry = readdir(dir)) {
-        std::string entryName = entry->d_name;
-        if (entryName == "." || entryName == "..") continue;
-        if (upper(entryName) == wanted && (!best || entryName < *best)) best = entryName;
-    }
-    closedir(dir);
-    return best;
+    const DirectoryNames* names = namesOf(directory);
+    if (!names) return std::nullopt;
+    auto found = names->byUpper.find(upper(name));
+    if (found == names->byUpper.end()) return std::nullopt;
+    return found->second;
 }
 
 // Splits a DOS path into drive and components and maps it to the host;
@@ -399,6 +473,11 @@ struct DosFileData {
     std::string targetName;
     int line = 0;
     int column = 1;
+    // Read mode: the text is read in blocks; `readPos` .. `readEnd` of the
+    // buffer are the characters not yet handed out.
+    std::unique_ptr<char[]> readBuffer;
+    size_t readPos = 0;
+    size_t readEnd = 0;
     // A write that failed: closeFile discards the text and reports this.
     std::optional<std::string> failure;
     // Append mode: the file's size when it was opened, to which an append
@@ -528,12 +607,16 @@ void failWrite(DosFileData& d, int error) {
 void putText(DosFileData& d, std::string_view text) {
     if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), d.stream) != text.size()) failWrite(d, errno);
-    for (char ch : text) {
-        if (ch == '\n' || ch == '\r')
-            d.column = 1;
-        else
-            ++d.column;
+    // The column after the text: counted from its last line end, if any.
+    size_t after = 0;
+    if (std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size())) {
+        after = text.size();
+        while (text[after - 1] != '\n' && text[after - 1] != '\r') --after;
     }
+    if (after == 0)
+        d.column += static_cast<int>(text.size());
+    else
+        d.column = 1 + static_cast<int>(text.size() - after);
 }
 
 void putLineEnd(DosFileData& d) {
@@ -586,23 +669,43 @@ DosFile openFile(std::string_view name, FileMode mode) {
     if (fstat(fileno(data.stream), &st) == 0 && S_ISDIR(st.st_mode))
         throw PlatformError(action, data.dosPath, data.hostPath, errorText(EISDIR));
     if (mode == FileMode::Append) data.appendStart = st.st_size;
+    if (mode == FileMode::Append) noteNewEntry(parentOf(r.host), std::filesystem::path(r.host).filename().string());
     return file;
 }
+namespace {
+
+constexpr size_t readBlockSize = 16 * 1024;
+
+// True when characters are waiting in the buffer, reading the next block
+// when it is used up; false at the end of the file.
+bool bufferedText(DosFileData& d) {
+    if (d.readPos < d.readEnd) return true;
+    if (!d.readBuffer) d.readBuffer.reset(new char[readBlockSize]);
+    size_t n = std::fread(d.readBuffer.get(), 1, readBlockSize, d.stream);
+    if (n == 0 && std::ferror(d.stream)) throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(errno));
+    d.readPos = 0;
+    d.readEnd = n;
+    return n > 0;
+}
+
+}  // namespace
+
 std::string readLine(DosFile& file) {
     DosFileData& d = readData(file);
+    if (!bufferedText(d)) throw PlatformError("cannot read", d.dosPath, d.hostPath, "input past end of file");
     std::string text;
-    bool any = false;
-    for (;;) {
-        int ch = std::getc(d.stream);
-        if (ch == EOF) {
-            if (std::ferror(d.stream)) throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(errno));
-            if (!any) throw PlatformError("cannot read", d.dosPath, d.hostPath, "input past end of file");
+    do {
+        const char* begin = d.readBuffer.get() + d.readPos;
+        const size_t waiting = d.readEnd - d.readPos;
+        if (const void* end = std::memchr(begin, '\n', waiting)) {
+            const size_t length = static_cast<size_t>(static_cast<const char*>(end) - begin);
+            text.append(begin, length);
+            d.readPos += length + 1;
             break;
         }
-        any = true;
-        if (ch == '\n') break;
-        text.push_back(static_cast<char>(ch));
-    }
+        text.append(begin, waiting);
+        d.readPos = d.readEnd;
+    } while (bufferedText(d));
     if (!text.empty() && text.back() == '\r') text.pop_back();
     ++d.line;
     return text;
@@ -618,14 +721,7 @@ int lineNumber(const DosFile& file) { return file.data ? file.data->line : 0; }
 
 bool atEnd(DosFile& file) {
     if (!file.data || !file.data->stream || file.data->mode != FileMode::Read) return true;
-    DosFileData& d = *file.data;
-    int ch = std::getc(d.stream);
-    if (ch == EOF) {
-        if (std::ferror(d.stream)) throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(errno));
-        return true;
-    }
-    std::ungetc(ch, d.stream);
-    return false;
+    return !bufferedText(*file.data);
 }
 
 void writeText(DosFile& file, std::string_view text, Ending ending) {
@@ -699,6 +795,8 @@ void placeFile(DosFile& file) {
     if (renameat(d.directory, d.tempName.c_str(), d.directory, d.targetName.c_str()) != 0) {
         error = errno;
         unlinkat(d.directory, d.tempName.c_str(), 0);
+    } else {
+        noteNewEntry(parentOf(d.hostPath), d.targetName);
     }
     d.tempName.clear();
     close(d.directory);
@@ -793,6 +891,7 @@ void deleteFile(std::string_view name) {
     struct stat st {};
     if (lstat(r.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         throw PlatformError("cannot delete", std::string(name), r.host, errorText(EISDIR));
+    forgetDirectory(parentOf(r.host));
     if (unlink(r.host.c_str()) != 0) throw PlatformError("cannot delete", std::string(name), r.host, errorText(errno));
 }
 

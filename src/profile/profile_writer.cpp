@@ -7,6 +7,7 @@
 #include "platform/dosfs.h"
 #include "platform/write_group.h"
 #include "profile/date_text.h"
+#include "profile/held_files.h"
 #include "format/numbers.h"
 #include "profile/profile_sections.h"
 #include "profile/quickhelp.h"
@@ -133,7 +134,7 @@ std::string profileDescription(const DesignState& s) {
 }
 
 std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
-                              const std::function<void()>& redraw, WriteGroup* group) {
+                              const std::function<void()>& redraw, WriteGroup* group, HeldFiles* held) {
     fileName = withExtension(fileName, "VHP");
     calculateDesign(s, 0, progress);
 
@@ -154,17 +155,17 @@ std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFl
     replayLines(lines, sink);
     closeFile(file, group);
 
-    appendIndexEntry(s, group);
+    appendIndexEntry(s, group, held ? &held->index : nullptr);
     if (redraw) redraw();
     return fileName;
 }
 
 std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
-                         const std::function<void()>& redraw) {
-    fileName = writeProfileFiles(s, std::move(fileName), feederFlag, progress, redraw, nullptr);
+                         const std::function<void()>& redraw, HeldFiles* held) {
+    fileName = writeProfileFiles(s, std::move(fileName), feederFlag, progress, redraw, nullptr, held);
     std::string directory;
     std::string name = fileName;
-    writeFileDescription(directory, name, profileDescription(s));
+    recordFileDescription(held ? &held->descriptions : nullptr, directory, name, profileDescription(s));
     return fileName;
 }
 

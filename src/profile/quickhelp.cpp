@@ -1,5 +1,6 @@
 #include "profile/quickhelp.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dosfs.h"
@@ -64,8 +65,10 @@ void startFeederRun(DesignState& s) {
 }
 
 void startFeederRun(DesignState& s, std::string_view rootAnswer) {
-    s.qhRootDirectory = feederRoot(rootAnswer);
-    const std::string& root = s.qhRootDirectory;
+    // The state takes the root only once its run could start, so that a root
+    // that cannot be written does not become where later saves put their
+    // index entries.
+    const std::string root = feederRoot(rootAnswer);
     const std::string categoryPage = root + std::string(categoryPageName);
     if (fileExists(categoryPage)) deleteFile(categoryPage);
     deleteOldIndexFiles(root);
@@ -84,6 +87,7 @@ void startFeederRun(DesignState& s, std::string_view rootAnswer) {
                                   "",
                                   mainIndexLink,
                               });
+    s.qhRootDirectory = root;
 }
 
 void writeFeederContextHeading(const DesignState& s, ProfileLines& out) {
@@ -105,11 +109,38 @@ std::string indexFileOf(const DesignState& s) {
     return s.qhRootDirectory + std::string(indexFileNames[slot]);
 }
 
-void appendIndexEntry(const DesignState& s, WriteGroup* group) {
+namespace {
+
+// The lines of an index file as they are now ("" and no lines when it is missing).
+std::unordered_set<std::string> indexLinesOf(const std::string& indexFile) {
+    std::unordered_set<std::string> lines;
+    if (!fileExists(indexFile)) return lines;
+    DosFile file = openFile(indexFile, FileMode::Read);
+    while (!atEnd(file)) lines.insert(readLine(file));
+    closeFile(file);
+    return lines;
+}
+
+}  // namespace
+
+void appendIndexEntry(const DesignState& s, WriteGroup* group, IndexLines* held) {
     const std::string indexFile = indexFileOf(s);
     if (indexFile.empty()) return;
     const std::string name = fixedText(s.designName, designNameWidth);
-    appendLines(indexFile, {linkLine(name, name)}, group);
+    const std::string entry = linkLine(name, name);
+    std::unordered_set<std::string> read;
+    std::unordered_set<std::string>* lines = &read;
+    if (held) {
+        auto found = held->files.find(indexFile);
+        if (found == held->files.end()) found = held->files.emplace(indexFile, indexLinesOf(indexFile)).first;
+        lines = &found->second;
+    } else {
+        read = indexLinesOf(indexFile);
+    }
+    // A design already listed is not listed again.
+    if (lines->count(entry)) return;
+    appendLines(indexFile, {entry}, group);
+    if (held) whenCommitted(group, [lines, entry] { lines->insert(entry); });
 }
 
 void finishFeederRun(const DesignState& s) {

@@ -3,7 +3,9 @@
 // and one index file per craft kind, all in `qhRootDirectory`.
 #pragma once
 
+#include <map>
 #include <string>
+#include <unordered_set>
 #include <string_view>
 
 #include "profile/profile_lines.h"
@@ -49,9 +51,17 @@ void writeFeederLinks(const DesignState& s, ProfileLines& out);
 
 // The index file of the design's craft kind ("" for another kind).
 std::string indexFileOf(const DesignState& s);
-// Appends the design's link to the index file of its craft kind; with a
-// group the appended line is taken back unless the group is committed.
-void appendIndexEntry(const DesignState& s, WriteGroup* group = nullptr);
+// The lines of the index files a batch run has read, kept up to date as it
+// appends, so that each entry is looked up without reading a file again.
+struct IndexLines {
+    std::map<std::string, std::unordered_set<std::string>> files;
+};
+
+// Appends the design's link to the index file of its craft kind, unless
+// that file already holds it. With `held` the file's lines are read once
+// for the run; with a group the appended line is taken back unless the
+// group is committed (and only then counted among the held lines).
+void appendIndexEntry(const DesignState& s, WriteGroup* group = nullptr, IndexLines* held = nullptr);
 
 // End of a feeder-mode batch run: the closing links appended to each index file.
 void finishFeederRun(const DesignState& s);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "actions/batch_run.h"
 #include "actions/calc_command.h"
 #include "actions/check_command.h"
@@ -94,7 +96,9 @@ int resaveCommand(const CommandLine& cl) {
     // The screens of the run go to a console that nobody sees.
     ScriptedConsole silent;
     try {
-        return resaveDirectories(*state, cl.operands, root, std::cout, std::cerr);
+        // Progress only on a terminal, so that pipes and logs stay clean.
+        ResaveProgress progress{isatty(STDERR_FILENO) ? &std::cerr : nullptr, isatty(STDOUT_FILENO) != 0};
+        return resaveDirectories(*state, cl.operands, root, std::cout, std::cerr, progress);
     } catch (const ScriptExhausted&) {
         std::cerr << "postdesign: the run asked for a key\n";
         return 1;

@@ -1,11 +1,15 @@
 // File descriptions kept in a directory's "DESCRIPT.ION": one line per
 // described file, its name, one blank and the description.
 #include <algorithm>
+#include <chrono>
+#include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dosfs.h"
 #include "platform/write_group.h"
+#include "standutl/description_table.h"
 #include "standutl/helpers.h"
 
 namespace pd {
@@ -69,55 +73,147 @@ std::string readFileDescription(std::string& directory, std::string& fileName) {
 
 namespace {
 
-// `entries` hold names without directory.
-void rewriteDescription(const std::string& directory, const std::vector<FileDescription>& entries,
-                        WriteGroup* group) {
-    const std::string path = directory + "DESCRIPT.ION";
-
-    // A missing description file gives no lines. Any other failure to read it
-    // is raised, so that the lines of the other files are never lost.
-    std::vector<std::string> lines;
-    if (fileExists(path)) {
-        DosFile in = openFile(path, FileMode::Read);
-        while (!atEnd(in)) lines.push_back(readLine(in));
-        closeFile(in);
-    }
-
-    for (const FileDescription& e : entries) {
-        std::string text(e.description.substr(0, std::min<size_t>(e.description.size(), longestDescription)));
-        if (text.size() < descriptionWidth) text.resize(descriptionWidth, ' ');
-        std::string entry = e.fileName + " " + text;
-        // A line end inside the entry would split it into lines that describe
-        // nothing, and add more of them on every run.
-        if (entry.find_first_of("\r\n") != std::string::npos)
-            throw PlatformError("cannot write", path, "",
-                                "the description line of " + e.fileName + " would hold a line end (CR or LF)");
-        auto matched = std::find_if(lines.rbegin(), lines.rend(),
-                                    [&](const std::string& line) { return describes(line, e.fileName); });
-        if (matched == lines.rend())
-            lines.push_back(entry);
-        else
-            *matched = entry;
-    }
-
-    // Written whole, however many lines, and put in place only when complete.
-    DosFile out = openFile(path, FileMode::Write);
-    for (const std::string& line : lines) writeText(out, line);
-    closeFile(out, group);
+std::string upperName(std::string_view name) {
+    std::string out(name);
+    for (char& ch : out)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return out;
 }
 
-}  // namespace
+// The name a line describes: its text up to the first blank, in upper case.
+// For a file name without blanks, a line describes the file exactly when
+// this is the file name in upper case.
+std::string describedName(const std::string& line) { return upperName(line.substr(0, line.find(' '))); }
 
-void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description) {
+std::string descriptionPath(const std::string& directory) { return directory + "DESCRIPT.ION"; }
+
+// A missing description file gives no lines. Any other failure to read it
+// is raised, so that the lines of the other files are never lost.
+DescriptionTable readDescriptionTable(const std::string& directory) {
+    const std::string path = descriptionPath(directory);
+    DescriptionTable table;
+    if (!fileExists(path)) return table;
+    DosFile in = openFile(path, FileMode::Read);
+    while (!atEnd(in)) {
+        table.lines.push_back(readLine(in));
+        table.lastLineOf[describedName(table.lines.back())] = table.lines.size() - 1;
+    }
+    closeFile(in);
+    return table;
+}
+
+// The last line that describes the file.
+std::optional<std::size_t> lineOf(const DescriptionTable& table, const std::string& fileName) {
+    if (fileName.empty()) return std::nullopt;
+    if (fileName.find(' ') != std::string::npos) {
+        for (std::size_t i = table.lines.size(); i-- > 0;)
+            if (describes(table.lines[i], fileName)) return i;
+        return std::nullopt;
+    }
+    auto found = table.lastLineOf.find(upperName(fileName));
+    if (found == table.lastLineOf.end()) return std::nullopt;
+    return found->second;
+}
+
+// The file's line replaced, or added after the last one.
+void updateDescriptionTable(const std::string& directory, DescriptionTable& table, const std::string& fileName,
+                            std::string_view description) {
+    std::string text(description.substr(0, std::min<size_t>(description.size(), longestDescription)));
+    if (text.size() < descriptionWidth) text.resize(descriptionWidth, ' ');
+    std::string entry = fileName + " " + text;
+    // A line end inside the entry would split it into lines that describe
+    // nothing, and add more of them on every run.
+    if (entry.find_first_of("\r\n") != std::string::npos)
+        throw PlatformError("cannot write", descriptionPath(directory), "",
+                            "the description line of " + fileName + " would hold a line end (CR or LF)");
+    if (std::optional<std::size_t> matched = lineOf(table, fileName)) {
+        table.lines[*matched] = std::move(entry);
+    } else {
+        table.lastLineOf[describedName(entry)] = table.lines.size();
+        table.lines.push_back(std::move(entry));
+    }
+    table.changed = true;
+}
+
+// Written whole, however many lines, and put in place only when complete.
+void writeDescriptionTable(const std::string& directory, DescriptionTable& table, WriteGroup* group = nullptr) {
+    DosFile out = openFile(descriptionPath(directory), FileMode::Write);
+    for (const std::string& line : table.lines) writeText(out, line);
+    closeFile(out, group);
+    table.changed = false;
+}
+
+// Calls `update` with the directory and name split from the caller's
+// variables, and gives the caller's file name back as it was.
+template <typename Update>
+void withSplitName(std::string& directory, std::string& fileName, Update update) {
     const std::string givenName = fileName;
     splitDirectory(directory, fileName);
     try {
-        rewriteDescription(directory, {{fileName, std::string(description)}}, nullptr);
+        update(directory, fileName);
     } catch (...) {
         fileName = givenName;
         throw;
     }
     fileName = givenName;
+}
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description) {
+    withSplitName(directory, fileName, [&](const std::string& dir, const std::string& name) {
+        DescriptionTable table = readDescriptionTable(dir);
+        updateDescriptionTable(dir, table, name, description);
+        writeDescriptionTable(dir, table);
+    });
+}
+
+DescriptionTables::DescriptionTables(std::function<double()> clock)
+    : now(clock ? std::move(clock) : std::function<double()>(steadySeconds)) {}
+
+void DescriptionTables::write(std::string& directory, std::string& fileName, std::string_view description) {
+    withSplitName(directory, fileName, [&](const std::string& dir, const std::string& name) {
+        auto found = tables.find(dir);
+        if (found == tables.end()) {
+            found = tables.emplace(dir, readDescriptionTable(dir)).first;
+            found->second.writtenAt = now();
+        }
+        updateDescriptionTable(dir, found->second, name, description);
+    });
+}
+
+void DescriptionTables::writeDue() {
+    const double time = now();
+    for (auto& [directory, table] : tables) {
+        if (!table.changed || table.failed || time - table.writtenAt < 1.0) continue;
+        table.writtenAt = time;
+        try {
+            writeDescriptionTable(directory, table);
+        } catch (...) {
+            // Tried again only when the directory is done.
+            table.failed = true;
+            throw;
+        }
+    }
+}
+
+void DescriptionTables::finish() {
+    // Every table is tried; the first failure is raised after all.
+    std::exception_ptr failure;
+    for (auto& [directory, table] : tables) {
+        if (!table.changed) continue;
+        try {
+            writeDescriptionTable(directory, table);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    tables.clear();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void writeFileDescriptions(std::string directory, const std::vector<FileDescription>& entries, WriteGroup* group) {
@@ -133,7 +229,17 @@ void writeFileDescriptions(std::string directory, const std::vector<FileDescript
         if (named.empty()) first = d;
         named.push_back({name, e.description});
     }
-    rewriteDescription(first, named, group);
+    DescriptionTable table = readDescriptionTable(first);
+    for (const FileDescription& e : named) updateDescriptionTable(first, table, e.fileName, e.description);
+    writeDescriptionTable(first, table, group);
+}
+
+void recordFileDescription(DescriptionTables* held, std::string& directory, std::string& fileName,
+                           std::string_view description) {
+    if (held)
+        held->write(directory, fileName, description);
+    else
+        writeFileDescription(directory, fileName, description);
 }
 
 }  // namespace pd

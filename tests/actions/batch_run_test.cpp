@@ -2,6 +2,10 @@
 // designs on a temporary drive.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -98,8 +102,8 @@ TEST_F(BatchTest, BatchRunListsEveryDesignAndPrintsTheInvalidOne) {
     EXPECT_TRUE(screenHas(" 2 of 3       T:\\d\\OSPREY.VHD done        No"));
     EXPECT_TRUE(screenHas(" 3 of 3       T:\\d\\RANGER.VHD done        " + check));
     EXPECT_TRUE(screenHas("    Complete. Press any key"));
-    // Printed again each time the list is drawn after it.
-    EXPECT_EQ(printed(), "T:\\d\\OSPREY.VHDnot ok\r\nT:\\d\\OSPREY.VHDnot ok\r\n");
+    // Printed once, when the design is done, however often the list is drawn.
+    EXPECT_EQ(printed(), "T:\\d\\OSPREY.VHDnot ok\r\n");
     for (const char* profile : {"KESTREL.VHP", "OSPREY.VHP", "RANGER.VHP"})
         EXPECT_TRUE(fs::exists(drive.path / "d" / profile)) << profile;
     EXPECT_EQ(s.lastKey, "AUTOSAVE");
@@ -122,8 +126,13 @@ TEST_F(BatchTest, DamagedFileIsReportedAndTheRunGoesOn) {
     test::putBytes(drive / "d/BROKEN.VHD", "Broken\r\n15\r\nabc\r\n");
     sc.press("\r");
     batchRun(s, "T:\\d\\");
-    EXPECT_TRUE(screenHas(" 1 of 4       T:\\d\\BROKEN.VHD failed      No"));
+    // Listed as failed, neither marked "No" nor printed as over its limits;
+    // the reason stays below the list until the run is complete.
+    EXPECT_EQ(sc.rowTrimmed(5), " 1 of 4       T:\\d\\BROKEN.VHD failed");
     EXPECT_TRUE(screenHas(" 4 of 4       T:\\d\\RANGER.VHD done        " + check));
+    EXPECT_NE(sc.rowText(9).find("BROKEN.VHD"), std::string::npos) << sc.rowText(9);
+    EXPECT_TRUE(screenHas("    Complete. Press any key"));
+    EXPECT_EQ(printed(), "T:\\d\\OSPREY.VHDnot ok\r\n");
     EXPECT_EQ(bytesOf(drive / "d/BROKEN.VHD"), "Broken\r\n15\r\nabc\r\n");
 }
 
@@ -217,6 +226,163 @@ TEST_F(BatchTest, TheInteractiveRunNamesASkippedNameOnThePromptRow) {
     EXPECT_EQ(recorder.prompts[0].find("Skipped " + (drive.path / "d").string() + "/new\\nline.VHD: the name"), 0u)
         << recorder.prompts[0];
     EXPECT_TRUE(recorder.screenHas(" 3 of 3       T:\\d\\RANGER.VHD done"));
+}
+
+TEST_F(BatchTest, ResaveShowsItsProgressOnlyWhereAskedAndClearsIt) {
+    std::ostringstream out, err, progress;
+    EXPECT_EQ(resaveDirectories(s, {(drive.path / "d").string()}, "", out, err, {&progress, true}), 0);
+    EXPECT_EQ(out.str(), "1 of 3 T:\\d\\KESTREL.VHD ok\n2 of 3 T:\\d\\OSPREY.VHD not ok: TONS 11.0 > 10.2 (+0.8)\n"
+                         "3 of 3 T:\\d\\RANGER.VHD ok\n");
+    EXPECT_EQ(err.str(), "");
+    const std::string text = progress.str();
+    const std::string last = "  3/3  T:\\d\\RANGER.VHD";
+    EXPECT_NE(text.find("\r  1/3  T:\\d\\KESTREL.VHD"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r" + last), std::string::npos) << text;
+    // Cleared at the end: blanks over the line, the cursor back at its start.
+    EXPECT_EQ(text.substr(text.size() - last.size() - 2), "\r" + std::string(last.size(), ' ') + "\r");
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The screen's batch costs no more than twice the command's over the same
+// designs, and prints each design over its limits once.
+TEST_F(BatchTest, ScreenBatchCostsAboutWhatResaveCostsAndPrintsEachDesignOnce) {
+    const char* size = std::getenv("PD_BATCH_DESIGNS");
+    const int designs = size && std::atoi(size) > 0 ? std::atoi(size) : 150;
+    for (const char* directory : {"lib1", "lib2"}) {
+        const std::string generate = std::string(PD_SOURCE_DIR) + "/bench/generate_designs.sh " +
+                                     std::to_string(designs) + " '" + (drive / directory) + "'";
+        ASSERT_EQ(std::system(generate.c_str()), 0);
+    }
+    std::ostringstream out, err;
+    sync();  // the generated files on disk before either run is timed
+    double start = cpuSeconds();
+    EXPECT_EQ(resaveDirectories(s, {drive / "lib1"}, "", out, err), 0) << err.str();
+    const double resaveCpu = cpuSeconds() - start;
+
+    sc.press("\r");  // no feeder files
+    sc.type("x");    // a key that ends every pause
+    sync();
+    start = cpuSeconds();
+    batchRun(s, "T:\\lib2");
+    const double screenCpu = cpuSeconds() - start;
+    RecordProperty("resave_cpu_seconds", std::to_string(resaveCpu));
+    RecordProperty("screen_cpu_seconds", std::to_string(screenCpu));
+    std::printf("%d designs: resave %.3f s CPU, screen batch %.3f s CPU\n", designs, resaveCpu, screenCpu);
+    EXPECT_LE(screenCpu, 2 * resaveCpu);
+
+    std::string expected;
+    for (int k = 3; k <= designs; k += 3) {
+        char name[32];
+        std::snprintf(name, sizeof name, "T:\\lib2\\D%05d.VHDnot ok\r\n", k);
+        expected += name;
+    }
+    EXPECT_EQ(printed(), expected);
+}
+
+// A scripted console that keeps the screen as it was each time the program
+// waited for a key, with the key it then got.
+struct WatchedConsole : ScriptedConsole {
+    struct Moment {
+        std::string nextKey;
+        std::vector<std::string> rows;
+    };
+    std::vector<Moment> moments;
+    std::string awaitKeys(const Console& model, double seconds) override {
+        Moment m{script.empty() ? "" : script.front(), {}};
+        for (int r = 1; r <= screenRows; ++r) m.rows.push_back(model.rowText(r));
+        moments.push_back(m);
+        return ScriptedConsole::awaitKeys(model, seconds);
+    }
+    // The screen when the program waited for this key.
+    const Moment* at(const std::string& keyText) const {
+        for (const Moment& m : moments)
+            if (m.nextKey == keyText) return &m;
+        return nullptr;
+    }
+};
+
+bool blank(const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; }
+
+TEST_F(BatchTest, BlockRunStartsFromEmptyLinesAndShowsOneQuestionAtATime) {
+    WatchedConsole watched;
+    s.standardDirectory = "T:\\";
+    s.lineBuffer.assign(16, "");
+    s.lineBuffer[1] = "a line of the last notes edited";
+    watched.press("\r");      // drive T
+    watched.press(key::f10);  // leave the list as it is: no DIRS.VEH, so empty
+    blockRun(s);
+    EXPECT_TRUE(blank(s.lineBuffer[1])) << s.lineBuffer[1];
+    const WatchedConsole::Moment* editor = watched.at(key::f10);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(blank(editor->rows[7 - 1].substr(1))) << editor->rows[7 - 1];  // the cursor, no notes
+    for (int row : {20, 23}) EXPECT_TRUE(blank(editor->rows[row - 1])) << row << ": " << editor->rows[row - 1];
+
+    test::putBytes(drive / "DIRS.VEH", "T:\\d\r\n");
+    watched.press("\r");
+    watched.press(key::f10);
+    watched.press("n");  // the feeder question: "n" is no option, so it stays
+    watched.press("\r");
+    blockRun(s);
+    const WatchedConsole::Moment* question = watched.at("n");
+    ASSERT_TRUE(question);
+    for (const std::string& row : question->rows)
+        EXPECT_EQ(row.find("Give subdirectories"), std::string::npos) << row;
+    EXPECT_NE(question->rows[23 - 1].find("Create QH feeder files"), std::string::npos) << question->rows[23 - 1];
+    EXPECT_TRUE(fs::exists(drive.path / "d" / "OSPREY.VHP"));
+}
+
+TEST_F(BatchTest, LongBatchKeepsTheHeadingAndScrollsOnlyTheList) {
+    const std::string generate =
+        std::string(PD_SOURCE_DIR) + "/bench/generate_designs.sh 30 '" + (drive / "many") + "'";
+    ASSERT_EQ(std::system(generate.c_str()), 0);
+    test::putBytes(drive / "many/BROKEN.VHD", "Broken\r\n15\r\nabc\r\n");
+    sc.press("\r");
+    batchRun(s, "T:\\many");
+    EXPECT_NE(sc.rowText(1).find("KL"), std::string::npos) << sc.rowText(1);
+    EXPECT_NE(sc.rowText(4).find("v 3.1"), std::string::npos) << sc.rowText(4);
+    // The last designs below the heading, then the failure of the first
+    // design, then the end of the run.
+    EXPECT_EQ(sc.rowText(5).substr(0, 32), " 16 of 31     T:\\many\\D00015.VHD");
+    EXPECT_EQ(sc.rowText(20).substr(0, 32), " 31 of 31     T:\\many\\D00030.VHD");
+    EXPECT_EQ(sc.rowText(21).rfind("T:\\many\\BROKEN.VHD line 3: ", 0), 0u) << sc.rowText(21);
+    EXPECT_EQ(sc.rowTrimmed(22), "    Complete. Press any key");
+    EXPECT_TRUE(blank(sc.rowText(25)));
+}
+
+TEST_F(BatchTest, FeederRunThatCannotStartIsReportedAndTheBlockRunGoesOn) {
+    WatchedConsole watched;
+    fs::create_directories(drive.path / "e");
+    fs::copy_file(drive.path / "d" / "RANGER.VHD", drive.path / "e" / "SECOND.VHD");
+    test::putBytes(drive / "afile", "not a directory");
+    test::putBytes(drive / "DIRS.VEH", "T:\\d\r\nT:\\e\r\n");
+    s.standardDirectory = "T:\\";
+    watched.press("\r");
+    watched.press(key::f10);
+    watched.press(key::left);  // feeder files for T:\d ...
+    watched.press("\r");
+    watched.type("T:\\afile");  // ... in a root that is a file
+    watched.press("\r");
+    watched.press("\r");  // none for T:\e
+    blockRun(s);
+    EXPECT_TRUE(fs::exists(drive.path / "e" / "SECOND.VHP"));
+    EXPECT_FALSE(fs::exists(drive.path / "d" / "RANGER.VHP"));
+    // The failure stayed on the screen of T:\d until its run was complete.
+    bool told = false;
+    for (const WatchedConsole::Moment& m : watched.moments) {
+        bool failure = false, complete = false;
+        for (const std::string& row : m.rows) {
+            failure = failure || row.find("VEHQCN.TXT") != std::string::npos;
+            complete = complete || row.find("Complete. Press any key") != std::string::npos;
+        }
+        told = told || (failure && complete);
+    }
+    EXPECT_TRUE(told);
 }
 
 }  // namespace

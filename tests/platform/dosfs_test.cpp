@@ -254,6 +254,60 @@ TEST_F(DosFsTest, AbandonedTextIsRemovedFromAMovedDirectory) {
     EXPECT_EQ(bytesOf(root / "moved/TANK.VHD"), "old\r\n");
 }
 
+TEST_F(DosFsTest, LinesLongerThanAReadBlockAndLineEndsAcrossBlocks) {
+    // Line ends fall on both sides of every block boundary of the reader.
+    const std::string longLine(200000, 'x');
+    std::string bytes = longLine + "\r\n";
+    const size_t boundary = 4u << 16;  // a CR ends one block, its LF starts the next
+    while (bytes.size() < boundary - 1) bytes += "ab\r\n";
+    bytes.resize(boundary - 1);
+    bytes += "\r\nmid\rdle\n\nlast\r";
+    putBytes(root / "long.txt", bytes);
+    std::vector<std::string> expected;
+    size_t start = 0;
+    for (size_t nl; (nl = bytes.find('\n', start)) != std::string::npos; start = nl + 1) {
+        std::string line = bytes.substr(start, nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        expected.push_back(line);
+    }
+    expected.push_back("last");
+    DosFile f = openFile("LONG.TXT", FileMode::Read);
+    std::vector<std::string> lines;
+    while (!atEnd(f)) lines.push_back(readLine(f));
+    ASSERT_EQ(lines.size(), expected.size());
+    EXPECT_EQ(lines.front(), longLine);
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines[lines.size() - 3], "mid\rdle");  // a lone CR inside a line stays
+    EXPECT_THROW(readLine(f), PlatformError);
+}
+
+TEST_F(DosFsTest, CaseBlindLookupSeesNewFilesOfThisProgramAndOfOthers) {
+    fs::create_directories(root / "d");
+    putBytes(root / "d/Old.vhd", "x");
+    EXPECT_EQ(hostPathOf("A:\\D\\OLD.VHD"), root / "d/Old.vhd");
+    EXPECT_EQ(hostPathOf("A:\\D\\NEW.VHP"), root / "d/NEW.VHP");  // not there yet
+    // Written by this program under another case: found at once.
+    writeFile("A:\\D\\new.vhp", {"one"});
+    EXPECT_EQ(hostPathOf("A:\\D\\NEW.VHP"), root / "d/new.vhp");
+    DosFile a = openFile("A:\\D\\log.txt", FileMode::Append);
+    closeFile(a);
+    EXPECT_EQ(hostPathOf("A:\\D\\LOG.TXT"), root / "d/log.txt");
+    // Put there by another program: seen through the directory's change of
+    // time (the file system's clock moves in steps of a few milliseconds).
+    usleep(20000);
+    putBytes(root / "d/Other.vhd", "y");
+    EXPECT_EQ(hostPathOf("A:\\D\\OTHER.VHD"), root / "d/Other.vhd");
+    // Removed by this program, a name equal in upper case takes its place.
+    putBytes(root / "d/OLD.Vhd", "z");
+    deleteFile("A:\\D\\Old.vhd");
+    EXPECT_EQ(hostPathOf("A:\\D\\old.VHD"), root / "d/OLD.Vhd");
+    // Removed by another program.
+    usleep(20000);
+    fs::remove(root / "d/Other.vhd");
+    EXPECT_EQ(hostPathOf("A:\\D\\OTHER.VHD"), root / "d/OTHER.VHD");
+    EXPECT_FALSE(fileExists("A:\\D\\OTHER.VHD"));
+}
+
 TEST_F(DosFsTest, ComponentsAreFoundWithoutRegardToCase) {
     fs::create_directories(root / "Designs/Old");
     putBytes(root / "Designs/Tank.vhd", "tank\n");

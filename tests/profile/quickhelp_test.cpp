@@ -103,6 +103,28 @@ TEST_F(QuickHelpTest, IndexEntriesByCraftKindWithTheFullName) {
     EXPECT_EQ(test::entriesOfDrive(drive.path("QH")).size(), 3u);
 }
 
+TEST_F(QuickHelpTest, ADesignAlreadyInItsIndexIsNotListedAgain) {
+    s.qhRootDirectory = "P:\\QH\\";
+    for (int save = 0; save < 4; ++save) appendIndexEntry(s);
+    EXPECT_EQ(drive.read("QH/VEHINDV.TXT"), crlf({entry("Test Tank")}));
+    // Held for a run: the same, the file read once.
+    IndexLines held;
+    appendIndexEntry(s, nullptr, &held);
+    s.designName = fixedText("Second Tank", 30);
+    appendIndexEntry(s, nullptr, &held);
+    appendIndexEntry(s, nullptr, &held);
+    EXPECT_EQ(drive.read("QH/VEHINDV.TXT"), crlf({entry("Test Tank"), entry("Second Tank")}));
+    // A feeder run begins the indexes anew and closes them; a later save of
+    // a listed design adds nothing, a new design comes after the closing links.
+    startFeederRun(s, "P:\\QH");
+    appendIndexEntry(s);
+    finishFeederRun(s);
+    appendIndexEntry(s);
+    s.designName = fixedText("Third Tank", 30);
+    appendIndexEntry(s);
+    EXPECT_EQ(drive.read("QH/VEHINDV.TXT"), crlf({entry("Second Tank"), allKinds, mainIndex, entry("Third Tank")}));
+}
+
 TEST_F(QuickHelpTest, AnEmptyRootMeansTheCurrentDirectory) {
     test::ProfileDrive a('A');
     s.qhRootDirectory = "";

@@ -7,6 +7,7 @@
 #include "platform/dosfs.h"
 #include "platform/other_user.h"
 #include "platform/temp_drive.h"
+#include "standutl/description_table.h"
 #include "standutl/helpers.h"
 
 namespace pd {
@@ -161,6 +162,63 @@ TEST_F(DescriptionTest, ALineEndInTheNameOrTheDescriptionIsRefused) {
         }
         EXPECT_EQ(descriptions(), "TANK.VHD old\r\n");
     }
+}
+
+TEST_F(DescriptionTest, HeldTableEndsAsTheWritesOneByOneWouldLeaveTheFile) {
+    // Existing lines of the designs (one in lower case, one twice), a line
+    // without description, lines of other files and of names that contain
+    // the designs' names, a name with a blank, and a last line without line end.
+    const std::string original =
+        "README.TXT notes\r\nb.vhd old b\r\nA.VHD first a\nA.VHD second a\r\nBIGA.VHD other\r\nA.VHDX other\r\n"
+        "C.VHP\r\nMY TANK.VHD spaced\r\n\r\nLAST.TXT no line end";
+    const std::vector<std::pair<std::string, std::string>> writes = {
+        {"A.VHD", "a design"}, {"A.VHP", "a profile"}, {"B.VHD", "b design"}, {"b.VHP", "b profile"},
+        {"C.VHD", "c design"}, {"C.VHP", "c profile"}, {"NEW.VHD", "new design"}, {"MY TANK.VHD", "my tank"},
+        {"MY", "short"},       {"A.VHD", "a again"},   {"new.vhd", "new again"}};
+    fs::create_directory(c / "ONEBYONE");
+    putBytes(c / "ONEBYONE/DESCRIPT.ION", original);
+    putBytes(c / "DESIGNS/DESCRIPT.ION", original);
+    double now = 0;
+    DescriptionTables held([&now] { return now; });
+    for (const auto& [name, text] : writes) {
+        write("C:\\ONEBYONE\\" + name, text);
+        std::string directory;
+        std::string path = "C:\\DESIGNS\\" + name;
+        held.write(directory, path, text);
+        EXPECT_EQ(path, "C:\\DESIGNS\\" + name);
+        held.writeDue();
+    }
+    EXPECT_EQ(descriptions(), original);  // not a second yet: nothing written
+    held.finish();
+    EXPECT_EQ(descriptions(), bytesOf(c / "ONEBYONE/DESCRIPT.ION"));
+}
+
+TEST_F(DescriptionTest, HeldTableIsWrittenAtMostOnceASecond) {
+    double now = 100;
+    DescriptionTables held([&now] { return now; });
+    auto record = [&](const std::string& name) {
+        std::string directory;
+        std::string path = "C:\\DESIGNS\\" + name;
+        held.write(directory, path, name);
+    };
+    record("ONE.VHD");
+    now = 100.5;
+    held.writeDue();
+    EXPECT_FALSE(fs::exists(c / "DESIGNS/DESCRIPT.ION"));
+    now = 101;
+    held.writeDue();
+    EXPECT_EQ(descriptions(), "ONE.VHD " + padded("ONE.VHD") + "\r\n");
+    record("TWO.VHD");
+    now = 101.9;
+    held.writeDue();
+    EXPECT_EQ(descriptions(), "ONE.VHD " + padded("ONE.VHD") + "\r\n");
+    held.finish();
+    EXPECT_EQ(descriptions(), "ONE.VHD " + padded("ONE.VHD") + "\r\nTWO.VHD " + padded("TWO.VHD") + "\r\n");
+    // A directory that cannot take its file: raised when it is done.
+    std::string directory;
+    std::string path = "C:\\NOSUCH\\X.VHD";
+    held.write(directory, path, "x");
+    EXPECT_THROW(held.finish(), PlatformError);
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// The one loop of every batch run: the directories in turn, the design files
+// of each, each loaded, recalculated and saved, every step reported to a
+// front end (the screen list of the menu's batch, or the lines of the
+// command-line resave).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/calculate.h"
+#include "design/state.h"
+
+namespace pd {
+
+struct HeldFiles;
+
+// The directory spec without trailing blanks and with its closing "\".
+std::string batchDirectory(std::string directorySpec);
+// The design files of the directory: the directory followed by each name
+// ending in ".VHD", in listing order.
+std::vector<std::string> batchFileNames(const std::string& directory);
+
+// One design of a run: loaded (which recalculates it), recalculated once
+// more, checked against its limits by the heading, and saved with the feeder
+// flag. Returns whether the design is within its limits. A file that cannot
+// be read or written raises DesignFileError or PlatformError.
+bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag, CalcProgress& progress,
+                  HeldFiles* held = nullptr);
+
+// One design of a run as its front end sees it.
+struct BatchDesign {
+    std::size_t number = 0;  // 1 .. total
+    std::size_t total = 0;
+    std::string fileName;
+    bool ok = false;      // saved, and within its limits
+    bool failed = false;  // could not be read or saved
+    std::string failure;  // why, when it failed
+};
+
+struct BatchFrontEnd {
+    // The directory (with its closing "\") that the run's operand names, or
+    // nullopt when it names none (the front end has said why).
+    std::function<std::optional<std::string>(const std::string& operand)> directoryOf;
+    // The directory was listed: the host names it left out (takeSkippedNames)
+    // are the front end's to tell.
+    std::function<void()> listed;
+    // The directory holds no design file.
+    std::function<void(const std::string& operand)> noFiles;
+    // The feeder flag of the directory's run (1 = feeder mode).
+    std::function<float()> chooseFeeder;
+    // Feeder mode: the root set, its old index files deleted, the category page written.
+    std::function<void()> startFeeder;
+    // Before and after each design.
+    std::function<void(const BatchDesign&)> designStarted;
+    std::function<void(const BatchDesign&)> designDone;
+    // A failure that belongs to no one design (the feeder files, a description file).
+    std::function<void(const std::string& message)> failed;
+    // The directory's run is over (also after a directory that could not be
+    // listed and a feeder run that could not start).
+    std::function<void()> directoryDone;
+    CalcProgress* progress = nullptr;
+};
+
+// Runs the batch over each operand in turn. Returns 0, or 1 when an operand
+// named no directory or anything could not be read or written.
+int runBatch(DesignState& s, const std::vector<std::string>& operands, const BatchFrontEnd& front);
+
+}  // namespace pd

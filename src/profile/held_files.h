@@ -1,0 +1,16 @@
+// What a batch run holds in memory for its whole run instead of reading it
+// again for every design: the description files and the lines of the index
+// files.
+#pragma once
+
+#include "profile/quickhelp.h"
+#include "standutl/description_table.h"
+
+namespace pd {
+
+struct HeldFiles {
+    DescriptionTables descriptions;
+    IndexLines index;
+};
+
+}  // namespace pd
