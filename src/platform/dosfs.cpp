@@ -131,6 +131,8 @@ void addName(DirectoryNames& names, const std::string& name) {
     if (!added && name < at->second) at->second = name;
 }
 
+std::size_t lookupListingReads = 0;
+
 // The listing of the directory, read again when the directory changed;
 // nullptr when it cannot be read.
 const DirectoryNames* namesOf(const std::string& directory) {
@@ -141,6 +143,7 @@ const DirectoryNames* namesOf(const std::string& directory) {
     if (found != all.end() && sameStamp(found->second, st)) return &found->second;
     DIR* dir = opendir(directory.c_str());
     if (!dir) return nullptr;
+    ++lookupListingReads;
     DirectoryNames names;
     setStamp(names, st);
     while (dirent* entry = readdir(dir)) {
@@ -152,9 +155,12 @@ const DirectoryNames* namesOf(const std::string& directory) {
     return &(all[directory] = std::move(names));
 }
 
-// A file this program put in place in the directory: added to the listing
-// held for it, which then carries the directory's new stamp.
-void noteNewEntry(const std::string& directory, const std::string& name) {
+// A change this program made to the directory: the listing held for it
+// gets the name (when there is one) and then carries the directory's new
+// stamp. A temporary file of the atomic write changes the directory but no
+// listed name; without its stamp taken, every lookup while the files of a
+// save wait to be put in place would read the whole directory again.
+void noteOwnChange(const std::string& directory, const std::string* name) {
     auto& all = directoryNames();
     auto found = all.find(directory);
     if (found == all.end()) return;
@@ -163,9 +169,12 @@ void noteNewEntry(const std::string& directory, const std::string& name) {
         all.erase(found);
         return;
     }
-    addName(found->second, name);
+    if (name) addName(found->second, *name);
     setStamp(found->second, st);
 }
+
+// A file this program put in place in the directory.
+void noteNewEntry(const std::string& directory, const std::string& name) { noteOwnChange(directory, &name); }
 
 // A name this program removed from the directory: its listing is read again.
 void forgetDirectory(const std::string& directory) { directoryNames().erase(directory); }
@@ -589,6 +598,7 @@ void openForReplacing(DosFileData& d, const std::string& action) {
         d.tempName.clear();
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
     }
+    noteOwnChange(dir, nullptr);
     fchmod(fd, newFileMode(d.directory, d.targetName));
     d.stream = fdopen(fd, "wb");
     if (!d.stream) {
@@ -902,6 +912,8 @@ std::string findFirstFile(std::string_view pattern) {
     l.names = listMatches(pattern, l.skipped);
     return findNextFile();
 }
+
+std::size_t listingReadsForLookup() { return lookupListingReads; }
 
 std::vector<std::string> takeSkippedNames() {
     Listing& l = listing();

@@ -117,5 +117,8 @@ std::string findNextFile();
 std::vector<std::string> takeSkippedNames();
 // "A:\": the current directory of the current drive.
 std::string currentDirectory();
+// How many times a directory's listing was read for case-blind lookup, since
+// the program started: a figure for tests and benchmarks of the lookup's cost.
+std::size_t listingReadsForLookup();
 
 }  // namespace pd

@@ -228,6 +228,22 @@ TEST_F(BatchTest, TheInteractiveRunNamesASkippedNameOnThePromptRow) {
     EXPECT_TRUE(recorder.screenHas(" 3 of 3       T:\\d\\RANGER.VHD done"));
 }
 
+// Looking names up costs O(N) over a run, not O(N²): a first resave over
+// designs whose profiles do not exist yet reads the directory's listing a few
+// times in all, however many designs it holds (the temporary files of each
+// save, which change the directory, do not make it read again).
+TEST_F(BatchTest, AResaveReadsEachListingAFewTimesNotOncePerDesign) {
+    const std::string generate =
+        std::string(PD_SOURCE_DIR) + "/bench/generate_designs.sh 60 '" + (drive / "lib") + "'";
+    ASSERT_EQ(std::system(generate.c_str()), 0);
+    for (int run = 0; run < 2; ++run) {
+        std::ostringstream out, err;
+        const std::size_t before = listingReadsForLookup();
+        EXPECT_EQ(resaveDirectories(s, {drive / "lib"}, "", out, err), 0) << err.str();
+        EXPECT_LE(listingReadsForLookup() - before, 10u) << (run == 0 ? "over new profiles" : "over its own output");
+    }
+}
+
 TEST_F(BatchTest, ResaveShowsItsProgressOnlyWhereAskedAndClearsIt) {
     std::ostringstream out, err, progress;
     EXPECT_EQ(resaveDirectories(s, {(drive.path / "d").string()}, "", out, err, {&progress, true}), 0);

@@ -176,14 +176,8 @@ TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
     // The last rerun, from the state the last kill left.
     ASSERT_EQ(waitFor(startResave(killed)), 0);
     EXPECT_EQ(filesOf(killed / "d"), expected) << "the files differ from a run never killed";
-    // The index files hold the same entries (a rerun appends those of the
-    // designs it saves again).
-    for (const auto& [name, bytes] : filesOf(killed)) {
-        auto lines = linesOf(bytes);
-        std::set<std::string> distinct(lines.begin(), lines.end());
-        auto wanted = linesOf(expectedIndexes.at(name));
-        EXPECT_EQ(distinct, std::set<std::string>(wanted.begin(), wanted.end())) << name;
-    }
+    // The index files too: an entry already listed is not appended again.
+    for (const auto& [name, bytes] : filesOf(killed)) EXPECT_EQ(bytes, expectedIndexes.at(name)) << name;
 }
 
 }  // namespace
