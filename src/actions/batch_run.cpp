@@ -74,9 +74,9 @@ struct BatchScreen {
         std::vector<std::string> lines;
         std::size_t shown = 0;
         for (std::size_t i = failures.size(); i-- > 0;) {
-            std::vector<std::string> rows;
-            for (std::size_t at = 0; at < failures[i].size() && rows.size() < 2; at += rowWidth)
-                rows.push_back(failures[i].substr(at, rowWidth));
+            // Wrapped as the prompt rows wrap a message: at blanks, a long
+            // path shortened in its middle, the reason at its end kept.
+            const std::vector<std::string> rows = promptRowLines(failures[i], "");
             const std::size_t room = failureRows - (i > 0 ? 1 : 0);
             if (lines.size() + rows.size() > room) break;
             lines.insert(lines.begin(), rows.begin(), rows.end());
@@ -101,7 +101,7 @@ struct BatchScreen {
         }
         for (const std::string& line : tail) {
             locate(row++, 1);
-            printText(line.substr(0, rowWidth), Ending::None);
+            printText(line.substr(0, screenColumns), Ending::None);
         }
         // A printer that is not ready is told, and the run goes on.
         if (!printerTrouble.empty()) {

@@ -18,6 +18,7 @@
 #include "shell/menu.h"
 #include "handover/sample_state.h"
 #include "console/scripted_console.h"
+#include "format/texts.h"
 
 namespace pd {
 namespace {
@@ -134,6 +135,31 @@ TEST_F(BatchTest, DamagedFileIsReportedAndTheRunGoesOn) {
     EXPECT_TRUE(screenHas("    Complete. Press any key"));
     EXPECT_EQ(printed(), "T:\\d\\OSPREY.VHDnot ok\r\n");
     EXPECT_EQ(bytesOf(drive / "d/BROKEN.VHD"), "Broken\r\n15\r\nabc\r\n");
+}
+
+// A failure too long for one row wraps at a blank onto the next; one too
+// long for two rows has its path shortened in the middle, and the reason at
+// its end stays whole.
+TEST_F(BatchTest, ALongFailureWrapsAtABlankAndKeepsItsReason) {
+    const std::string reason = "line 3: expected a number for the hull capacity, found \"abc\"";
+    for (std::size_t length : {50u, 150u}) {
+        SCOPED_TRACE(length);
+        const std::string deep(length, 'D');
+        fs::create_directories(drive.path / deep);
+        test::putBytes(drive / (deep + "/BROKEN.VHD"), "Broken\r\n15\r\nabc\r\n");
+        ScriptedConsole screen;
+        screen.press("\r");
+        batchRun(s, "T:\\" + deep);
+        const std::string both = withoutTrailingBlanks(screen.rowText(6)) + " " + withoutTrailingBlanks(screen.rowText(7));
+        const std::string message = "T:\\" + deep + "\\BROKEN.VHD " + reason;
+        if (length == 50) {
+            EXPECT_EQ(both, message);
+        } else {
+            EXPECT_NE(both.find("..."), std::string::npos) << both;
+            EXPECT_EQ(both.substr(both.size() - reason.size()), reason) << both;
+        }
+        EXPECT_EQ(screen.rowTrimmed(8), "    Complete. Press any key");
+    }
 }
 
 TEST_F(BatchTest, BlockRunRunsEveryListedDirectory) {
