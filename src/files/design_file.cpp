@@ -57,8 +57,6 @@ std::optional<double> notANumberWord(std::string_view text) {
     return std::nullopt;
 }
 
-// Reads the values of one design file in order; every value that is missing
-// or not of its kind throws DesignFileError.
 // What a value was read for, put into words only when it is not there.
 struct Expected {
     std::string_view prefix;
@@ -67,6 +65,8 @@ struct Expected {
     std::string text() const { return std::string(prefix) + std::string(what) + std::string(detail); }
 };
 
+// Reads the values of one design file in order; every value that is missing
+// or not of its kind throws DesignFileError.
 struct ValueReader {
     DosFile& file;
     const std::string& fileName;

@@ -161,11 +161,11 @@ std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFl
 }
 
 std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
-                         const std::function<void()>& redraw, HeldFiles* held) {
-    fileName = writeProfileFiles(s, std::move(fileName), feederFlag, progress, redraw, nullptr, held);
+                         const std::function<void()>& redraw) {
+    fileName = writeProfileFiles(s, std::move(fileName), feederFlag, progress, redraw, nullptr);
     std::string directory;
     std::string name = fileName;
-    recordFileDescription(held ? &held->descriptions : nullptr, directory, name, profileDescription(s));
+    writeFileDescription(directory, name, profileDescription(s));
     return fileName;
 }
 

@@ -35,13 +35,12 @@ std::string profileDescription(const DesignState& s);
 // path; its last three characters are the extension). Feeder flag 1 appends
 // the profile to the feeder file instead of writing the profile file.
 // `redraw` (the caller's heading) is called once the profile is written.
-// A batch run passes the files it holds (`held`); without them the
-// description and index files are read and written at once.
 // Returns the profile file name.
 std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
-                         const std::function<void()>& redraw = {}, HeldFiles* held = nullptr);
+                         const std::function<void()>& redraw = {});
 // The same without the profile's description line, which the caller records;
-// with a group every file waits in it until the group is committed.
+// with a group every file waits in it until the group is committed. A batch
+// run passes the files it holds (`held`): the index lines are looked up there.
 std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
                               const std::function<void()>& redraw, WriteGroup* group, HeldFiles* held = nullptr);
 

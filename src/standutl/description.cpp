@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format/texts.h"
 #include "platform/dosfs.h"
 #include "platform/write_group.h"
 #include "standutl/description_table.h"
@@ -73,17 +74,10 @@ std::string readFileDescription(std::string& directory, std::string& fileName) {
 
 namespace {
 
-std::string upperName(std::string_view name) {
-    std::string out(name);
-    for (char& ch : out)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return out;
-}
-
 // The name a line describes: its text up to the first blank, in upper case.
 // For a file name without blanks, a line describes the file exactly when
 // this is the file name in upper case.
-std::string describedName(const std::string& line) { return upperName(line.substr(0, line.find(' '))); }
+std::string describedName(const std::string& line) { return upperCase(line.substr(0, line.find(' '))); }
 
 std::string descriptionPath(const std::string& directory) { return directory + "DESCRIPT.ION"; }
 
@@ -110,7 +104,7 @@ std::optional<std::size_t> lineOf(const DescriptionTable& table, const std::stri
             if (describes(table.lines[i], fileName)) return i;
         return std::nullopt;
     }
-    auto found = table.lastLineOf.find(upperName(fileName));
+    auto found = table.lastLineOf.find(upperCase(fileName));
     if (found == table.lastLineOf.end()) return std::nullopt;
     return found->second;
 }
@@ -232,14 +226,6 @@ void writeFileDescriptions(std::string directory, const std::vector<FileDescript
     DescriptionTable table = readDescriptionTable(first);
     for (const FileDescription& e : named) updateDescriptionTable(first, table, e.fileName, e.description);
     writeDescriptionTable(first, table, group);
-}
-
-void recordFileDescription(DescriptionTables* held, std::string& directory, std::string& fileName,
-                           std::string_view description) {
-    if (held)
-        held->write(directory, fileName, description);
-    else
-        writeFileDescription(directory, fileName, description);
 }
 
 }  // namespace pd

@@ -41,9 +41,4 @@ struct DescriptionTables {
     std::map<std::string, DescriptionTable> tables;
 };
 
-// The description recorded in the held tables, or, without them, read,
-// updated and written back at once.
-void recordFileDescription(DescriptionTables* held, std::string& directory, std::string& fileName,
-                           std::string_view description);
-
 }  // namespace pd
