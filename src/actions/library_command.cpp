@@ -37,7 +37,8 @@ std::string joined(const std::string& directory, std::string_view name) {
 }
 
 void printWarning(std::ostream& err, const std::string& rootHost, const HelpWarning& w) {
-    err << "postdesign: " << utf8Text(joined(rootHost, w.place.fileName));
+    // The host path as the system names it; the message holds the files' text.
+    err << "postdesign: " << joined(rootHost, w.place.fileName);
     if (w.place.line > 0) err << ":" << w.place.line;
     err << ": " << utf8Text(w.message) << "\n";
 }

@@ -95,8 +95,7 @@ std::string contextFileName(std::string_view contextName) {
     if (contextName == mainIndexContext || contextName == allKindsContext) return "index.html";
     if (contextName == categoryContext) return "category.html";
     constexpr std::string_view kindPages[] = {"vehicles.html", "aircraft.html", "helicopters.html"};
-    for (int slot = 0; slot < 3; ++slot)
-        if (contextName == kindIndexContexts[slot]) return std::string(kindPages[slot]);
+    if (const int slot = kindIndexSlot(contextName); slot >= 0) return std::string(kindPages[slot]);
     return hashedFileName("d-", contextName);
 }
 

@@ -133,11 +133,10 @@ std::string speedCostPicture(const std::vector<PictureDot>& dots) {
     svg += text(left + plotW / 2, height - 8, "Cost (credits, each line ten times the last)", " text-anchor=\"middle\"");
     svg += text(14, top + plotH / 2, "Speed (kph)",
                 " text-anchor=\"middle\" transform=\"rotate(-90 14 " + coordinate(top + plotH / 2) + ")\"");
-    constexpr const char* kindNames[] = {"Ground vehicle", "Aircraft", "Helicopter"};
     for (int kind = 1; kind <= 3; ++kind) {
         const double x = left + plotW - 130, y = top + 16 + (kind - 1) * 16;
         svg += "<circle cx=\"" + coordinate(x) + "\" cy=\"" + coordinate(y - 4) + "\" r=\"5\" fill=\"" +
-               kindColour(kind) + "\"/>" + text(x + 10, y, kindNames[kind - 1]);
+               kindColour(kind) + "\"/>" + text(x + 10, y, std::string(craftKindWords[kind - 1]));
     }
     for (const PictureDot* d : shown) {
         svg += "<a class=\"dot\" href=\"" + htmlEscaped(d->href) + "\"><circle cx=\"" + coordinate(xOf(d->cost)) +

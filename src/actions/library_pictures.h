@@ -26,6 +26,8 @@ struct PictureDot {
 // coloured by its craft kind, each dot a link to its page.
 std::string speedCostPicture(const std::vector<PictureDot>& dots);
 
+// The words for craft kinds 1, 2 and 3 in the pictures and the main index.
+inline constexpr std::string_view craftKindWords[] = {"Ground vehicle", "Aircraft", "Helicopter"};
 // The colour of a craft kind's dots and legend.
 std::string kindColour(int craftKind);
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::string_view siteName = "Design library";
 constexpr std::string_view kindIndexTitles[] = {"Vehicle Index", "Aircraft Index", "Helicopter Index"};
-constexpr std::string_view kindWords[] = {"Ground vehicle", "Aircraft", "Helicopter"};
 
 const char* const style =
     "body{font-family:sans-serif;margin:1em 2em;color:#212529}"
@@ -92,8 +91,7 @@ struct Builder {
 
     bool isFixed(std::string_view name) const {
         if (name == categoryContext || name == mainIndexContext || name == allKindsContext) return true;
-        return std::find(std::begin(kindIndexContexts), std::end(kindIndexContexts), name) !=
-               std::end(kindIndexContexts);
+        return kindIndexSlot(name) >= 0;
     }
 
     void nameFiles() {
@@ -115,9 +113,7 @@ struct Builder {
         std::vector<std::pair<std::string, HelpPlace>> missing;
         std::set<std::string> missingNames;
         for (const HelpContext& c : root.contexts) {
-            int slot = -1;
-            for (int i = 0; i < 3; ++i)
-                if (c.name == kindIndexContexts[i]) slot = i;
+            const int slot = kindIndexSlot(c.name);
             for (const HelpLine& line : c.lines) {
                 if (!line.link) continue;
                 const std::string& target = line.link->target;
@@ -167,8 +163,7 @@ struct Builder {
 
     std::string titleOf(const HelpContext& c) const {
         if (c.name == categoryContext) return "Category";
-        for (int i = 0; i < 3; ++i)
-            if (c.name == kindIndexContexts[i]) return std::string(kindIndexTitles[i]);
+        if (const int slot = kindIndexSlot(c.name); slot >= 0) return std::string(kindIndexTitles[slot]);
         return utf8Text(shownName(c.name));
     }
 
@@ -227,9 +222,14 @@ struct Builder {
     }
 
     std::string mainIndex() {
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            return upperCase(a.name) != upperCase(b.name) ? upperCase(a.name) < upperCase(b.name) : a.name < b.name;
+        // By name without regard to case, then as written; each key made once.
+        std::vector<std::pair<std::string, Entry>> keyed;
+        keyed.reserve(entries.size());
+        for (Entry& e : entries) keyed.emplace_back(upperCase(e.name), std::move(e));
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
         });
+        for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
         std::vector<PictureDot> dots;
         std::string rows;
         for (const Entry& e : entries) {
@@ -237,7 +237,7 @@ struct Builder {
             const std::string name = shownName(e.name);
             std::string link = "<a href=\"" + e.file + "\">" + htmlText(name) + "</a>";
             if (!e.profile) link += " (no profile)";
-            const std::string kind = e.kind >= 1 && e.kind <= 3 ? std::string(kindWords[e.kind - 1]) : "";
+            const std::string kind = e.kind >= 1 && e.kind <= 3 ? std::string(craftKindWords[e.kind - 1]) : "";
             std::optional<bool> valid = withinShownLimits(f);
             const std::string mark = !valid ? "" : *valid ? utf8Text(std::string(1, checkMark)) : "No";
             const std::string cost = f.cost ? moneyText(static_cast<float>(*f.cost)) : "";

@@ -96,8 +96,7 @@ void readTitle(const HelpContext& context, ProfileFigures& f) {
 void readKind(const HelpContext& context, ProfileFigures& f) {
     for (const HelpLine& line : context.lines) {
         if (!line.link) continue;
-        for (int slot = 0; slot < 3; ++slot)
-            if (line.link->target == kindIndexContexts[slot]) f.craftKind = slot + 1;
+        if (const int slot = kindIndexSlot(line.link->target); slot >= 0) f.craftKind = slot + 1;
     }
 }
 

@@ -45,7 +45,7 @@ void deleteOldIndexFiles(const std::string& root) {
 }  // namespace
 
 std::string linkLine(std::string_view text, std::string_view target) {
-    return "\\a\\b" + std::string(text) + "\\b\\v" + std::string(target);
+    return std::string(linkStart) + std::string(text) + std::string(linkMiddle) + std::string(target);
 }
 
 std::string feederRoot(std::string_view answer) {
@@ -73,7 +73,7 @@ void startFeederRun(DesignState& s, std::string_view rootAnswer) {
     if (fileExists(categoryPage)) deleteFile(categoryPage);
     deleteOldIndexFiles(root);
     appendLines(categoryPage, {
-                                  ".context " + std::string(categoryContext),
+                                  std::string(contextHeading) + std::string(categoryContext),
                                   "",
                                   "                           VEHICLE PROFILE INDEX SYSTEM",
                                   "",
@@ -91,14 +91,14 @@ void startFeederRun(DesignState& s, std::string_view rootAnswer) {
 }
 
 void writeFeederContextHeading(const DesignState& s, ProfileLines& out) {
-    out.write(".context " + fixedText(s.designName, designNameWidth), Ending::LineEnd);
+    out.write(std::string(contextHeading) + fixedText(s.designName, designNameWidth), Ending::LineEnd);
 }
 
 void writeFeederLinks(const DesignState& s, ProfileLines& out) {
     const int slot = kindSlot(s);
     const std::string& kindName = tableText(s.craftKindNames, catalogueRow(s.designTable, 22).p1);
     const std::string_view context = slot >= 0 ? kindIndexContexts[slot] : std::string_view();
-    out.write("\\a\\b" + kindName + " Index \\b\\v" + std::string(context), Ending::LineEnd);
+    out.write(linkLine(kindName + " Index ", context), Ending::LineEnd);
     out.write(allKindsLink, Ending::LineEnd);
     out.write(mainIndexLink, Ending::LineEnd);
 }

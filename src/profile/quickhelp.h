@@ -26,6 +26,17 @@ inline constexpr std::string_view kindIndexContexts[] = {"h.vcontents", "h.acont
 inline constexpr std::string_view categoryContext = "h.vmcontents";
 inline constexpr std::string_view allKindsContext = "h.mcontents";
 inline constexpr std::string_view mainIndexContext = "h.contents";
+// The marks of the files' lines: a link is linkStart, its text, linkMiddle
+// and its target; a context of the feeder file starts with its heading.
+inline constexpr std::string_view linkStart = "\\a\\b";
+inline constexpr std::string_view linkMiddle = "\\b\\v";
+inline constexpr std::string_view contextHeading = ".context ";
+// The slot 0..2 of a kind index context, -1 for any other context.
+inline int kindIndexSlot(std::string_view context) {
+    for (int slot = 0; slot < 3; ++slot)
+        if (context == kindIndexContexts[slot]) return slot;
+    return -1;
+}
 
 // A link line: "\a\b" text "\b\v" target (literal backslash pairs).
 std::string linkLine(std::string_view text, std::string_view target);

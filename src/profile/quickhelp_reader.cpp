@@ -10,9 +10,6 @@ namespace pd {
 
 namespace {
 
-constexpr std::string_view linkStart = "\\a\\b";
-constexpr std::string_view linkMiddle = "\\b\\v";
-constexpr std::string_view contextHeading = ".context ";
 
 // The file's lines without their line ends (CR LF or LF); a last line
 // without line end is still a line.
