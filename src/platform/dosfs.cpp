@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,17 +156,28 @@ const DirectoryNames* namesOf(const std::string& directory) {
     return &(all[directory] = std::move(names));
 }
 
+// The listing held for the directory still shows it as it is (taken just
+// before this program changes the directory).
+bool listingIsCurrent(const std::string& directory) {
+    auto& all = directoryNames();
+    auto found = all.find(directory);
+    struct stat st {};
+    return found != all.end() && stat(directory.c_str(), &st) == 0 && sameStamp(found->second, st);
+}
+
 // A change this program made to the directory: the listing held for it
 // gets the name (when there is one) and then carries the directory's new
-// stamp. A temporary file of the atomic write changes the directory but no
-// listed name; without its stamp taken, every lookup while the files of a
-// save wait to be put in place would read the whole directory again.
-void noteOwnChange(const std::string& directory, const std::string* name) {
+// stamp, when it was current before the change; otherwise another program
+// changed the directory too, and the listing is read again. A temporary file
+// of the atomic write changes the directory but no listed name; without its
+// stamp taken, every lookup while the files of a save wait to be put in
+// place would read the whole directory again.
+void noteOwnChange(const std::string& directory, const std::string* name, bool wasCurrent) {
     auto& all = directoryNames();
     auto found = all.find(directory);
     if (found == all.end()) return;
     struct stat st {};
-    if (stat(directory.c_str(), &st) != 0) {
+    if (!wasCurrent || stat(directory.c_str(), &st) != 0) {
         all.erase(found);
         return;
     }
@@ -174,7 +186,9 @@ void noteOwnChange(const std::string& directory, const std::string* name) {
 }
 
 // A file this program put in place in the directory.
-void noteNewEntry(const std::string& directory, const std::string& name) { noteOwnChange(directory, &name); }
+void noteNewEntry(const std::string& directory, const std::string& name, bool wasCurrent) {
+    noteOwnChange(directory, &name, wasCurrent);
+}
 
 // A name this program removed from the directory: its listing is read again.
 void forgetDirectory(const std::string& directory) { directoryNames().erase(directory); }
@@ -492,6 +506,8 @@ struct DosFileData {
     // Append mode: the file's size when it was opened, to which an append
     // that is not put in place is cut back.
     off_t appendStart = 0;
+    // Append mode: the append made the file, which goes again with its text.
+    bool appendCreated = false;
     // The text is complete on disk and waits for placeFile.
     bool staged = false;
 };
@@ -505,12 +521,27 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     }
     return *this;
 }
+namespace {
+
+// An appended text that is not put in place: the bytes still buffered are
+// dropped unwritten, the file is cut back to its old length, and a file the
+// append made is removed. Returns the error of the cut (0 when none).
+int discardAppend(DosFileData& d) {
+    FILE* stream = d.stream;
+    d.stream = nullptr;
+    __fpurge(stream);
+    int error = ftruncate(fileno(stream), d.appendStart) != 0 ? errno : 0;
+    std::fclose(stream);
+    if (!error && d.appendCreated && unlink(d.hostPath.c_str()) == 0) forgetDirectory(parentOf(d.hostPath));
+    return error;
+}
+
+}  // namespace
+
 DosFile::~DosFile() {
     if (!data) return;
-    if (data->stream && data->staged && data->mode == FileMode::Append &&
-        ftruncate(fileno(data->stream), data->appendStart) != 0) {
-        // Nothing more can be done for a file that cannot be cut back.
-    }
+    // Nothing more can be done for a file that cannot be cut back.
+    if (data->stream && data->mode == FileMode::Append) discardAppend(*data);
     if (data->stream) std::fclose(data->stream);
     data->stream = nullptr;
     if (data->directory >= 0) {
@@ -592,13 +623,14 @@ void openForReplacing(DosFileData& d, const std::string& action) {
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(EISDIR));
     refuseReadOnly(d, d.directory, d.targetName, action);
     removeStaleTemporaries(dir);
+    const bool current = listingIsCurrent(dir);
     int fd = createTemporary(d.directory, d.targetName, d.tempName);
     if (fd < 0) {
         int error = errno;
         d.tempName.clear();
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
     }
-    noteOwnChange(dir, nullptr);
+    noteOwnChange(dir, nullptr, current);
     fchmod(fd, newFileMode(d.directory, d.targetName));
     d.stream = fdopen(fd, "wb");
     if (!d.stream) {
@@ -669,7 +701,12 @@ DosFile openFile(std::string_view name, FileMode mode) {
         openForReplacing(data, action);  // on failure the DosFile cleans up
         return file;
     }
-    if (mode == FileMode::Append) refuseReadOnly(data, AT_FDCWD, data.hostPath, action);
+    if (mode == FileMode::Append) {
+        refuseReadOnly(data, AT_FDCWD, data.hostPath, action);
+        struct stat before {};
+        data.appendCreated = lstat(r.host.c_str(), &before) != 0 && errno == ENOENT;
+    }
+    const bool current = mode == FileMode::Append && listingIsCurrent(parentOf(r.host));
     data.stream = std::fopen(r.host.c_str(), mode == FileMode::Read ? "rbe" : "abe");
     if (!data.stream) {
         int error = errno;
@@ -679,7 +716,8 @@ DosFile openFile(std::string_view name, FileMode mode) {
     if (fstat(fileno(data.stream), &st) == 0 && S_ISDIR(st.st_mode))
         throw PlatformError(action, data.dosPath, data.hostPath, errorText(EISDIR));
     if (mode == FileMode::Append) data.appendStart = st.st_size;
-    if (mode == FileMode::Append) noteNewEntry(parentOf(r.host), std::filesystem::path(r.host).filename().string());
+    if (mode == FileMode::Append)
+        noteNewEntry(parentOf(r.host), std::filesystem::path(r.host).filename().string(), current);
     return file;
 }
 namespace {
@@ -768,9 +806,8 @@ void stageFile(DosFile& file) {
     if (d.mode == FileMode::Append) {
         if (error || d.failure) {
             // A text that did not get out whole is cut off again.
-            if (ftruncate(fileno(stream), d.appendStart) != 0 && !error) error = errno;
-            d.stream = nullptr;
-            std::fclose(stream);
+            const int cut = discardAppend(d);
+            if (!error) error = cut;
             if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
             throw PlatformError("cannot write", d.dosPath, d.hostPath, errorText(error));
         }
@@ -802,11 +839,12 @@ void placeFile(DosFile& file) {
         return;
     }
     int error = 0;
+    const bool current = listingIsCurrent(parentOf(d.hostPath));
     if (renameat(d.directory, d.tempName.c_str(), d.directory, d.targetName.c_str()) != 0) {
         error = errno;
         unlinkat(d.directory, d.tempName.c_str(), 0);
     } else {
-        noteNewEntry(parentOf(d.hostPath), d.targetName);
+        noteNewEntry(parentOf(d.hostPath), d.targetName, current);
     }
     d.tempName.clear();
     close(d.directory);

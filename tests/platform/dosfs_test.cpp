@@ -306,6 +306,14 @@ TEST_F(DosFsTest, CaseBlindLookupSeesNewFilesOfThisProgramAndOfOthers) {
     fs::remove(root / "d/Other.vhd");
     EXPECT_EQ(hostPathOf("A:\\D\\OTHER.VHD"), root / "d/OTHER.VHD");
     EXPECT_FALSE(fileExists("A:\\D\\OTHER.VHD"));
+    // Put there by another program while this one writes a file of its own:
+    // this program's change does not hide the other's.
+    usleep(20000);
+    DosFile three = openFile("A:\\D\\THREE.TXT", FileMode::Write);
+    putBytes(root / "d/Two.Txt", "w");
+    closeFile(three);
+    EXPECT_TRUE(fileExists("A:\\D\\TWO.TXT"));
+    EXPECT_EQ(hostPathOf("A:\\D\\TWO.TXT"), root / "d/Two.Txt");
 }
 
 TEST_F(DosFsTest, ComponentsAreFoundWithoutRegardToCase) {

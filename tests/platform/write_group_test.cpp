@@ -63,5 +63,31 @@ TEST_F(WriteGroupTest, AFailureLeavesEveryOldFileAndNoTemporaryFile) {
     EXPECT_EQ(entriesOf(root.str()), (std::vector<std::string>{"INDEX.TXT", "TANK.VHD", "TANK.VHP"}));
 }
 
+// An append that fails before it is closed (the feeder file, when the
+// profile's text cannot all be written) leaves its file as it was: no part
+// of the new text, and no file at all where the append made it.
+TEST_F(WriteGroupTest, AnAppendThatIsNotClosedLeavesItsFileAsItWas) {
+    for (bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped);
+        for (const char* name : {"INDEX.TXT", "NEW.TXT"}) {
+            try {
+                WriteGroup group;
+                DosFile file = openFile(std::string("A:\\") + name, FileMode::Append);
+                writeText(file, "partial");
+                if (grouped) {
+                    closeFile(file, &group);
+                    DosFile other = openFile("A:\\OTHER.TXT", FileMode::Append);
+                    writeText(other, "partial");
+                }
+                throw PlatformError("cannot write", "A:\\OTHER.TXT", "", "No space left on device");
+            } catch (const PlatformError&) {
+            }
+        }
+        EXPECT_EQ(bytesOf(root / "INDEX.TXT"), "entry 1\r\n");
+        EXPECT_FALSE(fs::exists(root.path / "NEW.TXT"));
+        EXPECT_FALSE(fs::exists(root.path / "OTHER.TXT"));
+    }
+}
+
 }  // namespace
 }  // namespace pd
