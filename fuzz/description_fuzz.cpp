@@ -75,8 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (after.size() != before.size() + (own < 0 ? 1 : 0)) pd::fuzz::fault("lines were lost or added");
     for (std::size_t i = 0; i < before.size(); ++i)
         if (static_cast<int>(i) != own && after[i] != before[i]) pd::fuzz::fault("another file's line changed");
-    std::string entry = description.substr(0, 40);
-    entry.resize(40, ' ');
+    // A description fills 40 characters; the line keeps a forty-first (the
+    // " No" mark of an invalid design), and nothing beyond.
+    std::string entry = description.substr(0, 41);
+    if (entry.size() < 40) entry.resize(40, ' ');
     if (after[own < 0 ? before.size() : static_cast<std::size_t>(own)] != name + " " + entry)
         pd::fuzz::fault("the file's own line is not the new description");
     directory = "T:\\";
