@@ -66,6 +66,7 @@ int runInteractive(const CommandLine& cl) {
     }
     try {
         TerminalConsole terminal;
+        terminal.quitAllowed = [&state] { return state.designChanged == 0; };
         resetConsole(&terminal);
         // The block is written while the menu still runs, so that a
         // failure is told there and the design is not lost.

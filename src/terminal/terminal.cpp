@@ -110,6 +110,8 @@ struct TerminalState {
     int failedWaits = 0;
     std::terminate_handler previousTerminate = nullptr;
     bool exitHookInstalled = false;
+    // The running backend's answer whether Q may end the program here.
+    const std::function<bool()>* quitAllowed = nullptr;
 };
 
 TerminalState state;
@@ -312,11 +314,14 @@ void registerKeys() {
 
 bool screenFits() { return LINES >= screenRows && COLS >= screenColumns; }
 
+bool quitAllowedHere() { return !state.quitAllowed || !*state.quitAllowed || (*state.quitAllowed)(); }
+
 void drawTooSmall() {
     erase();
     const std::string lines[] = {
         "Terminal too small: 80 x 25 needed (now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")",
-        "resize to at least 80 x 25, or press Q to quit"};
+        quitAllowedHere() ? "resize to at least 80 x 25, or press Q to quit"
+                          : "resize to at least 80 x 25 (design not saved: Q does not quit)"};
     attrset(A_NORMAL);
     color_set(0, nullptr);
     for (int row = 0; row < 2 && row < LINES; ++row) {
@@ -328,9 +333,11 @@ void drawTooSmall() {
 }
 
 // While the screen cannot be shown, the only key that does anything is Q,
-// which ends the program as Q does on every screen. The code byte of an
-// extended key (NUL "Q" is PgDn) is not a Q.
+// which ends the program as Q does on every screen, unless a design would be
+// lost without the question that only a shown screen can ask. The code byte
+// of an extended key (NUL "Q" is PgDn) is not a Q.
 void endOnQ(const std::string& keyTexts) {
+    if (!quitAllowedHere()) return;
     for (std::size_t i = 0; i < keyTexts.size(); ++i) {
         if (keyTexts[i] == '\0') {
             ++i;
@@ -590,9 +597,13 @@ void resumeTerminal() {
     state.shownValid = false;
 }
 
-TerminalConsole::TerminalConsole() { startTerminal(); }
+TerminalConsole::TerminalConsole() {
+    startTerminal();
+    state.quitAllowed = &quitAllowed;
+}
 
 TerminalConsole::~TerminalConsole() {
+    if (state.quitAllowed == &quitAllowed) state.quitAllowed = nullptr;
     if (console().backend == this) console().backend = nullptr;
     stopTerminal();
 }

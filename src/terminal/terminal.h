@@ -4,6 +4,8 @@
 // restored on every way out (normal end, exception, exit, fatal signal).
 #pragma once
 
+#include <functional>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -56,6 +58,11 @@ struct TerminalConsole : ConsoleBackend {
     std::string pollKeys(const Console& model) override;
     void present(const Console& model) override;
     void bell() override;
+
+    // Whether Q may end the program where no screen can ask first (the
+    // terminal too small for the screen): the caller's answer, such as "the
+    // design is saved". Unset: it may.
+    std::function<bool()> quitAllowed;
 };
 
 // How the terminal shows colours: not at all (attributes only), 8 colours

@@ -136,5 +136,40 @@ TEST_F(LeavingTmuxTest, QWithAChangedDesignAsksAndNoKeepsTheDesign) {
     EXPECT_EQ(status(), "0\n");
 }
 
+// A terminal too small for the screen cannot ask the question Q asks with a
+// changed design: there Q does not end the program, and says so.
+TEST_F(LeavingTmuxTest, QOnATooSmallTerminalKeepsAChangedDesign) {
+    for (const char* name : {"RANGER.VHD", "RANGER.VHN"})
+        fs::copy_file(fs::path(PD_SOURCE_DIR) / "examples" / name, dir / name);
+    TmuxSession t(command());
+    ASSERT_TRUE(t.started()) << t.startError();
+    ASSERT_TRUE(t.waitForText(menuTitle)) << t.lastScreen();
+    t.sendText("2");
+    ASSERT_TRUE(t.waitForText("Select disk drive")) << t.lastScreen();
+    t.sendKey("Enter");
+    ASSERT_TRUE(t.waitForText("RANGER.VHD")) << t.lastScreen();
+    t.sendText("1");
+    t.sendKey("Enter");
+    ASSERT_TRUE(t.waitForText("(Not changed)")) << t.lastScreen();
+    t.sendText("R");
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(dir / "RANGER.VHP"); }));
+    t.sendKey("Space");
+    ASSERT_TRUE(t.waitForText("(Changed)")) << t.lastScreen();
+
+    t.resize(70, 20);
+    ASSERT_TRUE(t.waitForText("(design not saved: Q does not quit)")) << t.lastScreen();
+    t.sendText("q");
+    t.resize(80, 25);
+    ASSERT_TRUE(t.waitForText(menuTitle)) << t.lastScreen();
+    EXPECT_NE(t.lastScreen().find("(Changed)"), std::string::npos) << t.lastScreen();
+    EXPECT_EQ(t.lastScreen().find("quit anyway"), std::string::npos) << t.lastScreen();
+    // Where the screen is shown, Q asks as always.
+    t.sendText("q");
+    ASSERT_TRUE(t.waitForLine("Design not saved: quit anyway?")) << t.lastScreen();
+    t.sendKey("Right");
+    t.sendKey("Enter");
+    ASSERT_TRUE(t.waitUntilDead()) << t.capture();
+}
+
 }  // namespace
 }  // namespace pd
