@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "handover/handover.h"
+#include "platform/host_names.h"
 
 namespace pd {
 
@@ -96,10 +97,16 @@ void writeHandoverFile(const std::string& hostPath, const DesignState& state) {
     std::filesystem::path targetPath(target);
     std::filesystem::path directory = targetPath.parent_path();
     if (directory.empty()) directory = ".";
-    std::string temporary = (directory / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-
+    // The temporary file is named as the file layer names its own, so that
+    // one a killed run left is removed by a later one and never listed.
+    removeStaleTemporaries(directory.string());
+    std::string temporary;
     Descriptor file;
-    file.fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    for (unsigned attempt = 0; file.fd < 0 && attempt < 100; ++attempt) {
+        temporary = (directory / temporaryNameOf(targetPath.filename().string(), ::getpid(), attempt)).string();
+        file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (file.fd < 0 && errno != EEXIST) break;
+    }
     if (file.fd < 0) throw HandoverError(hostPath + ": cannot write: " + reason());
 
     auto fail = [&](const std::string& why) {
@@ -108,7 +115,7 @@ void writeHandoverFile(const std::string& hostPath, const DesignState& state) {
     };
 
     // The new file keeps the permissions of the one it replaces (a new one
-    // stays private to the user, as mkostemp made it).
+    // stays private to the user, as it was made).
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(file.fd, old.st_mode & 07777);
 

@@ -536,6 +536,23 @@ int discardAppend(DosFileData& d) {
     return error;
 }
 
+// The temporary file of a replaced text that is not put in place (or is in
+// place, when `tempName` is empty) goes, and the directory is let go. The
+// temporary file was never listed: the listing keeps its stamp, so that a
+// batch whose saves fail (a full disk) does not read it again each time.
+void releaseDirectory(DosFileData& d) {
+    if (d.directory < 0) return;
+    if (!d.tempName.empty()) {
+        const std::string directory = parentOf(d.hostPath);
+        const bool current = listingIsCurrent(directory);
+        unlinkat(d.directory, d.tempName.c_str(), 0);
+        noteOwnChange(directory, nullptr, current);
+        d.tempName.clear();
+    }
+    close(d.directory);
+    d.directory = -1;
+}
+
 }  // namespace
 
 DosFile::~DosFile() {
@@ -544,11 +561,7 @@ DosFile::~DosFile() {
     if (data->stream && data->mode == FileMode::Append) discardAppend(*data);
     if (data->stream) std::fclose(data->stream);
     data->stream = nullptr;
-    if (data->directory >= 0) {
-        if (!data->tempName.empty()) unlinkat(data->directory, data->tempName.c_str(), 0);
-        close(data->directory);
-        data->directory = -1;
-    }
+    releaseDirectory(*data);
 }
 
 namespace {
@@ -818,10 +831,7 @@ void stageFile(DosFile& file) {
     d.stream = nullptr;
     if (std::fclose(stream) != 0 && !error) error = errno;
     if (error || d.failure) {
-        unlinkat(d.directory, d.tempName.c_str(), 0);
-        d.tempName.clear();
-        close(d.directory);
-        d.directory = -1;
+        releaseDirectory(d);
         if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
         throw PlatformError("cannot write", d.dosPath, d.hostPath, errorText(error));
     }
@@ -842,13 +852,11 @@ void placeFile(DosFile& file) {
     const bool current = listingIsCurrent(parentOf(d.hostPath));
     if (renameat(d.directory, d.tempName.c_str(), d.directory, d.targetName.c_str()) != 0) {
         error = errno;
-        unlinkat(d.directory, d.tempName.c_str(), 0);
     } else {
         noteNewEntry(parentOf(d.hostPath), d.targetName, current);
+        d.tempName.clear();
     }
-    d.tempName.clear();
-    close(d.directory);
-    d.directory = -1;
+    releaseDirectory(d);
     if (error) throw PlatformError("cannot write", d.dosPath, d.hostPath, errorText(error));
 }
 

@@ -538,6 +538,8 @@ std::string errorOf(const std::function<void()>& action) {
 TEST_F(HandoverFile, WrittenFileReadsBackAndLeavesNoTemporaryFile) {
     DesignState s = busySample();
     std::string path = (dir / "handover.json").string();
+    // A temporary file that a killed run left behind goes with the write.
+    put(dir / ".handover.json.999999999.tmp~", "{\"suiteVer");
     writeHandoverFile(path, s);
     EXPECT_EQ(entries(), std::vector<std::string>{"handover.json"});
     EXPECT_EQ(contents(path), stateToJson(s));
