@@ -89,6 +89,11 @@ struct Builder {
         return file;
     }
 
+    // A page of the site, its title followed by the site's name.
+    void addPage(const std::string& file, const std::string& title, const std::string& body) {
+        site.pages.push_back({file, page(title + " · " + std::string(siteName), body)});
+    }
+
     bool isFixed(std::string_view name) const {
         if (name == categoryContext || name == mainIndexContext || name == allKindsContext) return true;
         return kindIndexSlot(name) >= 0;
@@ -135,8 +140,7 @@ struct Builder {
                                note("No file of the quick-help root declares the context \"" +
                                     htmlText(withoutTrailingBlanks(target)) + "\" (first linked from " + place(at) +
                                     "): there is no profile for it in " + std::string(feederFileName) + ".");
-            site.pages.push_back({fileOf[target], utf8Text(title) + " · " + std::string(siteName),
-                                  page(utf8Text(title) + " · " + std::string(siteName), body)});
+            addPage(fileOf[target], utf8Text(title), body);
             auto kind = kindOfIndexed.find(target);
             if (kind != kindOfIndexed.end()) {
                 Entry e{target, fileOf[target], kind->second, {}, false};
@@ -189,8 +193,7 @@ struct Builder {
                 entries.push_back(e);
             }
             body += linesBlock(c);
-            site.pages.push_back({fileOf[c.name], title + " · " + std::string(siteName),
-                                  page(title + " · " + std::string(siteName), body)});
+            addPage(fileOf[c.name], title, body);
         }
     }
 
@@ -202,8 +205,7 @@ struct Builder {
             std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n" +
                                note(absent ? "The quick-help root holds no " + std::string(file) + "."
                                            : "No file of the quick-help root declares this page.");
-            site.pages.push_back({fileOf[std::string(context)], std::string(title) + " · " + std::string(siteName),
-                                  page(std::string(title) + " · " + std::string(siteName), body)});
+            addPage(fileOf[std::string(context)], std::string(title), body);
         };
         add(categoryContext, "Category", categoryPageName);
         for (int i = 0; i < 3; ++i) add(kindIndexContexts[i], kindIndexTitles[i], indexFileNames[i]);
@@ -275,7 +277,7 @@ LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::s
     b.resolveLinks();
     b.contextPages();
     b.undeclaredFixedPages();
-    SitePage index{"index.html", "Main Index · " + std::string(siteName), b.mainIndex()};
+    SitePage index{"index.html", b.mainIndex()};
     b.site.pages.insert(b.site.pages.begin(), std::move(index));
     return std::move(b.site);
 }

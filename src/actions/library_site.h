@@ -11,7 +11,6 @@ namespace pd {
 
 struct SitePage {
     std::string fileName;  // safe, from library_html's contextFileName
-    std::string title;     // UTF-8, as the page's <title> shows it unescaped
     std::string html;
 };
 
