@@ -102,12 +102,17 @@ void writeHandoverFile(const std::string& hostPath, const DesignState& state) {
     removeStaleTemporaries(directory.string());
     std::string temporary;
     Descriptor file;
-    for (unsigned attempt = 0; file.fd < 0 && attempt < 100; ++attempt) {
-        temporary = (directory / temporaryNameOf(targetPath.filename().string(), ::getpid(), attempt)).string();
-        file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (file.fd < 0 && errno != EEXIST) break;
+    // Holds the temporary file's lock until it is renamed (past its close).
+    Descriptor lock;
+    {
+        Descriptor place;
+        place.fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        std::string name;
+        if (place.fd >= 0) file.fd = createTemporaryFile(place.fd, targetPath.filename().string(), 0600, name);
+        if (file.fd < 0) throw HandoverError(hostPath + ": cannot write: " + reason());
+        temporary = (directory / name).string();
+        lock.fd = ::dup(file.fd);
     }
-    if (file.fd < 0) throw HandoverError(hostPath + ": cannot write: " + reason());
 
     auto fail = [&](const std::string& why) {
         ::unlink(temporary.c_str());

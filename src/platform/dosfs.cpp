@@ -493,6 +493,8 @@ struct DosFileData {
     // the directory that was found when the file was opened.
     int directory = -1;
     std::string tempName;
+    // A duplicate of the temporary file's descriptor, which holds its lock.
+    int temporaryLock = -1;
     std::string targetName;
     int line = 0;
     int column = 1;
@@ -549,6 +551,8 @@ void releaseDirectory(DosFileData& d) {
         noteOwnChange(directory, nullptr, current);
         d.tempName.clear();
     }
+    if (d.temporaryLock >= 0) close(d.temporaryLock);
+    d.temporaryLock = -1;
     close(d.directory);
     d.directory = -1;
 }
@@ -593,17 +597,6 @@ mode_t newFileMode(int directory, const std::string& name) {
     return 0666 & ~mask;
 }
 
-// Creates a new temporary file beside `name` in the directory.
-int createTemporary(int directory, const std::string& name, std::string& tempName) {
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        tempName = temporaryNameOf(name, static_cast<long>(getpid()), attempt);
-        int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 // A file that exists and that the user may not write is refused, although
 // the rename beside it would replace it: its mode protects it. A file
 // without any write bit is refused for the superuser too, who may write
@@ -642,12 +635,15 @@ void openForReplacing(DosFileData& d, const std::string& action) {
     refuseReadOnly(d, d.directory, d.targetName, action);
     removeStaleTemporaries(dir);
     const bool current = listingIsCurrent(dir);
-    int fd = createTemporary(d.directory, d.targetName, d.tempName);
+    int fd = createTemporaryFile(d.directory, d.targetName, 0600, d.tempName);
     if (fd < 0) {
         int error = errno;
         d.tempName.clear();
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
     }
+    // The lock on the temporary file lasts until it is in place or removed,
+    // past the close of its stream when the file is staged.
+    d.temporaryLock = dup(fd);
     noteOwnChange(dir, nullptr, current);
     fchmod(fd, newFileMode(d.directory, d.targetName));
     d.stream = fdopen(fd, "wb");

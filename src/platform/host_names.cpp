@@ -2,74 +2,98 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
+#include <random>
 #include <set>
 
 namespace pd {
 
 namespace {
 
+constexpr std::string_view temporaryMark = ".postdesign-";
 constexpr std::string_view temporaryEnd = ".tmp~";
+constexpr std::size_t temporaryDigits = 16;
+// A new temporary file is made without permission bits and gets its mode
+// once it is locked: one without them whose lock can be taken may be in
+// that moment, and is stale only when it is older than this.
+constexpr int unlockedSeconds = 3600;
 
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool isHexDigit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); }
 
-// When this process started (near enough: when the program was loaded).
-const std::time_t processStart = std::time(nullptr);
+std::uint64_t randomNumber() {
+    static std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(), static_cast<unsigned>(getpid()),
+                           static_cast<unsigned>(std::time(nullptr))};
+        return std::mt19937_64(seed);
+    }();
+    return generator();
+}
 
 }  // namespace
 
-std::string temporaryNameOf(std::string_view name, long pid, unsigned attempt) {
-    std::string text = "." + std::string(name.substr(0, 100)) + "." + std::to_string(pid);
-    if (attempt > 0) text += "-" + std::to_string(attempt);
-    return text + std::string(temporaryEnd);
+std::string temporaryNameOf(std::string_view name) {
+    static const char hex[] = "0123456789abcdef";
+    std::uint64_t number = randomNumber();
+    std::string digits(temporaryDigits, '0');
+    for (std::size_t i = temporaryDigits; i-- > 0; number >>= 4) digits[i] = hex[number & 15];
+    return "." + std::string(name.substr(0, 100)) + std::string(temporaryMark) + digits + std::string(temporaryEnd);
 }
 
-long temporaryOwner(std::string_view name) {
-    if (name.size() < 2 + temporaryEnd.size() || name.front() != '.' || !name.ends_with(temporaryEnd)) return 0;
-    std::string_view stem = name.substr(1, name.size() - 1 - temporaryEnd.size());
-    std::size_t dot = stem.rfind('.');
-    if (dot == std::string_view::npos) return 0;
-    std::string_view tag = stem.substr(dot + 1);
-    std::size_t digits = 0;
-    while (digits < tag.size() && isDigit(tag[digits])) ++digits;
-    if (digits == 0 || digits > 9) return 0;
-    std::string_view rest = tag.substr(digits);
-    if (!rest.empty()) {
-        if (rest.front() != '-' || rest.size() < 2) return 0;
-        for (char ch : rest.substr(1))
-            if (!isDigit(ch)) return 0;
+bool isTemporaryName(std::string_view name) {
+    const std::size_t tail = temporaryMark.size() + temporaryDigits + temporaryEnd.size();
+    if (name.size() < 2 + tail || name.front() != '.' || !name.ends_with(temporaryEnd)) return false;
+    std::string_view rest = name.substr(name.size() - tail);
+    if (!rest.starts_with(temporaryMark)) return false;
+    for (char ch : rest.substr(temporaryMark.size(), temporaryDigits))
+        if (!isHexDigit(ch)) return false;
+    return true;
+}
+
+int createTemporaryFile(int directory, std::string_view name, unsigned mode, std::string& tempName) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        tempName = temporaryNameOf(name);
+        int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // A file system without locks refuses flock: the file then keeps no
+        // permission bits, and is taken for stale only when it is old.
+        int locked = 0;
+        while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked == 0) fchmod(fd, static_cast<mode_t>(mode));
+        return fd;
     }
-    long pid = 0;
-    for (char ch : tag.substr(0, digits)) pid = pid * 10 + (ch - '0');
-    return pid;
+    errno = EEXIST;
+    return -1;
 }
-
-bool isTemporaryName(std::string_view name) { return temporaryOwner(name) > 0; }
 
 void removeStaleTemporaries(const std::string& hostDirectory) {
     static std::set<std::string> cleaned;
     if (!cleaned.insert(hostDirectory).second) return;
     DIR* dir = opendir(hostDirectory.c_str());
     if (!dir) return;
-    const int fd = dirfd(dir);
+    const int directory = dirfd(dir);
+    const std::time_t now = std::time(nullptr);
     while (dirent* entry = readdir(dir)) {
-        long owner = temporaryOwner(entry->d_name);
-        if (owner <= 0) continue;
+        if (!isTemporaryName(entry->d_name)) continue;
+        const int fd = openat(directory, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
         struct stat file {};
-        if (fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode)) continue;
-        if (owner == static_cast<long>(getpid())) {
-            // This process's own number: a file of a killed run whose number
-            // came round again is older than this run.
-            if (file.st_mtime >= processStart) continue;
-        } else if (kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) {
-            continue;  // its process still runs
-        }
-        unlinkat(fd, entry->d_name, 0);
+        // Its writer holds the lock until the file is in place or removed.
+        const bool settled = fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
+                             ((file.st_mode & 07777) != 0 || file.st_mtime + unlockedSeconds <= now);
+        if (settled && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlinkat(directory, entry->d_name, 0);
+        close(fd);
     }
     closedir(dir);
 }

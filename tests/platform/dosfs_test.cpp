@@ -1,12 +1,15 @@
 #include "platform/dosfs.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -369,39 +372,49 @@ TEST_F(DosFsTest, ExistenceFailuresOtherThanMissingAreReported) {
 }
 
 // The temporary file of a write that a kill ended stays out of every listing,
-// and the next write into its directory removes it; one whose process still
-// runs is left alone.
+// and the next write into its directory removes it. One whose lock is held
+// (its write goes on, in any process) stays, as does a new one not yet
+// locked (without permission bits), and so does every file that only looks like one: other programs'
+// ".NAME.DIGITS.tmp~" are theirs.
 TEST_F(DosFsTest, StaleTemporaryFilesAreNeverListedAndRemovedByTheNextWrite) {
-    pid_t child = fork();
-    if (child == 0) _exit(0);
-    ASSERT_GT(child, 0);
-    waitpid(child, nullptr, 0);
-    const std::string stale = temporaryNameOf("TANK.VHD", child, 0);
-    const std::string staleRetry = temporaryNameOf("TANK.VHD", child, 3);
-    const std::string live = temporaryNameOf("OTHER.VHD", getppid(), 0);
-    // This process's own number, left by a killed run whose number came round again.
-    const std::string reused = temporaryNameOf("THIRD.VHD", getpid(), 0);
-    for (const std::string& name : {stale, staleRetry, live, reused}) putBytes(root / name, "half a design");
-    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    fs::last_write_time(root / reused, longAgo);
-    putBytes(root / ".TANK.VHD.notes.tmp~", "");  // not of that form
+    const std::string stale = temporaryNameOf("TANK.VHD");
+    const std::string held = temporaryNameOf("OTHER.VHD");
+    const std::string fresh = temporaryNameOf("THIRD.VHD");
+    const std::vector<std::string> others = {".TANK.VHD.notes.tmp~", ".thesis.tex.31337.tmp~", ".x.123.tmp~"};
+    for (const std::string& name : {stale, held, fresh}) putBytes(root / name, "half a design");
+    for (const std::string& name : others) putBytes(root / name, "");
+    // Made a moment ago and not yet locked: no permission bits yet.
+    chmod((root / fresh).c_str(), 0);
+    const int lock = open((root / held).c_str(), O_RDONLY | O_CLOEXEC);  // another writer's lock
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
 
-    EXPECT_EQ(listAll("*.*"), std::vector<std::string>{".TANK.VHD.NOTES.TMP~"});
-    EXPECT_EQ(listAll("*"), std::vector<std::string>{".TANK.VHD.NOTES.TMP~"});
+    EXPECT_EQ(listAll("*.*"), (std::vector<std::string>{".TANK.VHD.NOTES.TMP~", ".THESIS.TEX.31337.TMP~", ".X.123.TMP~"}));
     writeFile("A:\\NEW.VHD", {"new"});
-    EXPECT_EQ(entriesOf(root.str()), (std::vector<std::string>{live, ".TANK.VHD.notes.tmp~", "NEW.VHD"}));
+    close(lock);
+    std::vector<std::string> expected = {held, fresh, "NEW.VHD"};
+    expected.insert(expected.end(), others.begin(), others.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entriesOf(root.str()), expected);
 }
 
-TEST(TemporaryNames, OwnerIsTheProcessNumberOfTheName) {
-    EXPECT_EQ(temporaryNameOf("TANK.VHD", 4242, 0), ".TANK.VHD.4242.tmp~");
-    EXPECT_EQ(temporaryNameOf("TANK.VHD", 4242, 2), ".TANK.VHD.4242-2.tmp~");
-    const std::pair<std::string, long> cases[] = {
-        {".TANK.VHD.4242.tmp~", 4242}, {".TANK.VHD.4242-2.tmp~", 4242}, {".X.1.tmp~", 1},
-        {".TANK.VHD.tmp~", 0},         {"TANK.VHD.4242.tmp~", 0},       {".TANK.VHD.42a.tmp~", 0},
-        {".TANK.VHD.4242-.tmp~", 0},   {".TANK.VHD.4242.tmp", 0},       {".4242.tmp~", 0},
-        {".TANK.VHD.12345678901.tmp~", 0},
+TEST(TemporaryNames, CarryTheMarkAndRandomDigits) {
+    const std::string name = temporaryNameOf("TANK.VHD");
+    EXPECT_EQ(name.rfind(".TANK.VHD.postdesign-", 0), 0u) << name;
+    EXPECT_TRUE(name.ends_with(".tmp~")) << name;
+    EXPECT_NE(temporaryNameOf("TANK.VHD"), name);
+    const std::pair<std::string, bool> cases[] = {
+        {name, true},
+        {".X.postdesign-0123456789abcdef.tmp~", true},
+        {".X.postdesign-0123456789abcde.tmp~", false},
+        {".X.postdesign-0123456789ABCDEF.tmp~", false},
+        {"X.postdesign-0123456789abcdef.tmp~", false},
+        {".postdesign-0123456789abcdef.tmp~", false},
+        {".TANK.VHD.4242.tmp~", false},
+        {".x.123.tmp~", false},
+        {".X.postdesign-0123456789abcdef.tmp", false},
     };
-    for (const auto& [name, owner] : cases) EXPECT_EQ(temporaryOwner(name), owner) << name;
+    for (const auto& [text, temporary] : cases) EXPECT_EQ(isTemporaryName(text), temporary) << text;
 }
 
 // A line feed or a backslash in a host name cannot be said in DOS: the
