@@ -69,11 +69,17 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
     for (const std::string& operand : operands) {
         std::optional<std::string> directory;
         std::vector<std::string> files;
+        DirectoryLocks locks;
+        // What the run held of the root's index files may have changed
+        // while another run had the root.
+        held.index.files.clear();
         if (!attempt(
                 [&] {
                     directory = front.directoryOf(operand);
-                    if (directory) files = batchFileNames(*directory);
-                    if (directory && front.listed) front.listed();
+                    if (!directory) return;
+                    locks = lockDirectories({*directory}, front.lockWait);
+                    files = batchFileNames(*directory);
+                    if (front.listed) front.listed();
                 },
                 failed)) {
             front.directoryDone();
@@ -88,8 +94,18 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             continue;
         }
         const float feederFlag = front.chooseFeeder();
+        // The quick-help root is locked before its index files are read.
+        if (feederFlag != 1 && !attempt([&] { locks.add(lockDirectories({quickHelpRootOf(s)}, front.lockWait)); }, failed)) {
+            front.directoryDone();
+            continue;
+        }
         if (feederFlag == 1) {
-            if (!attempt(front.startFeeder, failed)) {
+            const auto startFeeder = [&] {
+                const std::string answer = front.feederRootAnswer();
+                locks.add(lockDirectories({feederRoot(answer)}, front.lockWait));
+                startFeederRun(s, answer);
+            };
+            if (!attempt(startFeeder, failed)) {
                 front.directoryDone();
                 continue;
             }

@@ -12,6 +12,7 @@
 
 #include "calc/calculate.h"
 #include "design/state.h"
+#include "platform/directory_lock.h"
 
 namespace pd {
 
@@ -51,8 +52,10 @@ struct BatchFrontEnd {
     std::function<void(const std::string& operand)> noFiles;
     // The feeder flag of the directory's run (1 = feeder mode).
     std::function<float()> chooseFeeder;
-    // Feeder mode: the root set, its old index files deleted, the category page written.
-    std::function<void()> startFeeder;
+    // Feeder mode: the root as typed (or given); the run then locks it and
+    // starts the feeder run there (its old index files deleted, the
+    // category page written).
+    std::function<std::string()> feederRootAnswer;
     // Before and after each design.
     std::function<void(const BatchDesign&)> designStarted;
     std::function<void(const BatchDesign&)> designDone;
@@ -62,9 +65,13 @@ struct BatchFrontEnd {
     // listed and a feeder run that could not start).
     std::function<void()> directoryDone;
     CalcProgress* progress = nullptr;
+    // How the run waits for a directory that another program is writing.
+    LockWait lockWait;
 };
 
-// Runs the batch over each operand in turn. Returns 0, or 1 when an operand
+// Runs the batch over each operand in turn. Each directory is locked before
+// it is listed, the quick-help root before its files are read, and both are
+// let go when the directory's run is over. Returns 0, or 1 when an operand
 // named no directory or anything could not be read or written.
 int runBatch(DesignState& s, const std::vector<std::string>& operands, const BatchFrontEnd& front);
 

@@ -6,6 +6,7 @@
 
 #include "actions/command_design.h"
 #include "actions/limit_texts.h"
+#include "actions/lock_waits.h"
 #include "console/console.h"
 #include "design/codes.h"
 #include "format/columns.h"
@@ -147,7 +148,8 @@ BatchFrontEnd screenFrontEnd(DesignState& s, BatchScreen& screen, CalcProgress& 
         chooseOption(s, "Create QH feeder files/Do not create");
         return s.optionNumber;
     };
-    front.startFeeder = [&s] { startFeederRun(s); };
+    front.feederRootAnswer = [&s] { return askFeederRoot(s); };
+    front.lockWait = screenLockWait();
     front.designStarted = [](const BatchDesign&) {};
     front.designDone = [&screen](const BatchDesign& d) { screen.designDone(d); };
     front.failed = [&screen](const std::string& message) {
@@ -286,7 +288,8 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
     };
     front.noFiles = [&lines](const std::string& host) { lines.line("No files... " + host); };
     front.chooseFeeder = [&feederRoot] { return feederRoot.empty() ? 2.0f : 1.0f; };
-    front.startFeeder = [&s, &feederRoot] { startFeederRun(s, feederRoot); };
+    front.feederRootAnswer = [&feederRoot] { return feederRoot; };
+    front.lockWait = streamLockWait(lines.err, [&lines] { lines.clearProgress(); });
     front.designStarted = [&lines](const BatchDesign& d) { lines.showProgress(progressText(d)); };
     front.designDone = [&lines, &s](const BatchDesign& d) {
         // A design over its limits names them after "not ok".

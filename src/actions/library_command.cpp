@@ -5,6 +5,7 @@
 
 #include "actions/command_design.h"
 #include "actions/library_html.h"
+#include "actions/lock_waits.h"
 #include "actions/library_site.h"
 #include "format/texts.h"
 #include "platform/dosfs.h"
@@ -93,6 +94,8 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
     if (!outDos) return 1;
     const std::string outDir = directoryWithBackslash(*outDos);
     try {
+        // One writer of the site at a time.
+        DirectoryLocks locks = lockDirectories({outDir}, streamLockWait(err));
         for (const SitePage& p : site.pages) {
             DosFile file = openFile(outDir + p.fileName, FileMode::Write);
             writeText(file, p.html, Ending::None);

@@ -1,9 +1,11 @@
 #include "actions/save_design.h"
 
+#include "actions/lock_waits.h"
 #include "files/design_file.h"
 #include "platform/write_group.h"
 #include "profile/held_files.h"
 #include "profile/profile_writer.h"
+#include "profile/quickhelp.h"
 #include "screens/heading.h"
 #include "standutl/file_selector.h"
 #include "standutl/helpers.h"
@@ -21,6 +23,10 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
                               confirm);
         if (fileName.empty()) return false;
     }
+    // One writer per directory: the design's and the quick-help root's are
+    // this save's until it is done (a batch holds them for its whole run).
+    DirectoryLocks locks;
+    if (!held) locks = lockDirectories({directoryOfFile(fileName), quickHelpRootOf(s)}, screenLockWait());
     const std::string previousFileName = s.designFileName;
     const int16_t previousChanged = s.designChanged;
     try {

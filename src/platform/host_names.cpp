@@ -19,9 +19,10 @@ namespace {
 constexpr std::string_view temporaryMark = ".postdesign-";
 constexpr std::string_view temporaryEnd = ".tmp~";
 constexpr std::size_t temporaryDigits = 16;
-// A new temporary file is made without permission bits and gets its mode
-// once it is locked: one without them whose lock can be taken may be in
-// that moment, and is stale only when it is older than this.
+// Where a temporary file cannot be made locked before it is named, it is
+// made without permission bits and gets its mode once it is locked: one
+// without them whose lock can be taken may be in that moment, and is stale
+// only when it is older than this.
 constexpr int unlockedSeconds = 3600;
 
 bool isHexDigit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); }
@@ -56,16 +57,45 @@ bool isTemporaryName(std::string_view name) {
     return true;
 }
 
-int createTemporaryFile(int directory, std::string_view name, unsigned mode, std::string& tempName) {
+namespace {
+
+// The file is made without a name (O_TMPFILE), locked, and only then linked
+// under its name, so that no moment exists in which it is there unlocked.
+// -1 when the file system or the system cannot do this.
+int createLockedThenNamed(int directory, unsigned mode, std::string& tempName, std::string_view name) {
+#ifdef O_TMPFILE
+    int fd = openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX) != 0) {
+        close(fd);
+        return -1;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         tempName = temporaryNameOf(name);
+        if (linkat(AT_FDCWD, self.c_str(), directory, tempName.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    close(fd);
+#else
+    (void)directory, (void)mode, (void)tempName, (void)name;
+#endif
+    return -1;
+}
+
+}  // namespace
+
+int createTemporaryFile(int directory, std::string_view name, unsigned mode, std::string& tempName) {
+    if (int fd = createLockedThenNamed(directory, mode, tempName, name); fd >= 0) return fd;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        tempName = temporaryNameOf(name);
+        // Made without permission bits, which it gets once it is locked: a
+        // kill in between leaves a file that is taken for stale only when old.
         int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return -1;
         }
-        // A file system without locks refuses flock: the file then keeps no
-        // permission bits, and is taken for stale only when it is old.
         int locked = 0;
         while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
         }
