@@ -7,7 +7,7 @@
 #include "files/design_file.h"
 #include "format/texts.h"
 #include "platform/dosfs.h"
-#include "profile/held_files.h"
+#include "actions/held_files.h"
 #include "profile/quickhelp.h"
 #include "screens/heading.h"
 #include "standutl/helpers.h"

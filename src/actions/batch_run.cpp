@@ -18,6 +18,7 @@
 #include "profile/quickhelp.h"
 #include "screens/heading.h"
 #include "screens/screen_progress.h"
+#include "actions/file_prompts.h"
 #include "standutl/helpers.h"
 #include "standutl/option_chooser.h"
 

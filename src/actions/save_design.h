@@ -2,6 +2,7 @@
 // (or, in a feeder run, its quick-help feeder entry).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "calc/calculate.h"
@@ -20,5 +21,11 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
 // The same in a batch run: the description and index lines go to the files
 // the run holds.
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held);
+
+// Writes the profile of the design named by `fileName` (a design or profile
+// path) and its description line, as writeProfileFiles does; returns the
+// profile file name.
+std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
+                         const std::function<void()>& redraw = {});
 
 }  // namespace pd

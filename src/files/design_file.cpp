@@ -13,7 +13,6 @@
 #include "design/reset.h"
 #include "console/console.h"
 #include "design/codes.h"
-#include "standutl/helpers.h"
 
 namespace pd {
 
@@ -389,7 +388,5 @@ void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* 
         writeNumber(f, face < s.faceArmour.size() ? s.faceArmour[face] : 0.0f);
     closeFile(f, group);
 }
-
-void showDesignFileError(const DesignFileError& error) { showPromptError(error.what()); }
 
 }  // namespace pd

@@ -7,6 +7,7 @@
 
 #include "files/design_file.h"
 #include "actions/profile_command.h"
+#include "actions/save_design.h"
 #include "profile/profile_writer.h"
 #include "handover/handover.h"
 #include "screens/heading.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "actions/file_prompts.h"
 #include "files/design_file.h"
 #include "files/design_text.h"
 #include "files/file_fixture.h"

@@ -13,7 +13,7 @@
 #include "platform/dosfs.h"
 #include "screens/heading.h"
 #include "design/codes.h"
-#include "standutl/helpers.h"
+#include "files/description.h"
 #include "console/scripted_console.h"
 
 namespace pd::test {

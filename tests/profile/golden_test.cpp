@@ -11,6 +11,7 @@
 
 #include "files/design_file.h"
 #include "actions/profile_command.h"
+#include "actions/save_design.h"
 #include "profile/profile_writer.h"
 #include "profile/quickhelp.h"
 #include "screens/heading.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "calc/calculate.h"
+#include "actions/save_design.h"
 #include "profile/profile_writer.h"
 #include "profile/quickhelp.h"
 #include "profile_fixture.h"
