@@ -59,7 +59,7 @@ std::string chooseSubdirectory(DesignState& s) {
     options += keepCurrent;
     showSkippedNames();
     clearScreen();
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     locate(6, 20);
     setColour(3);
     printText("Select subdirectory");
@@ -98,7 +98,7 @@ void editNotesAction(DesignState& s, MenuFiles& files) {
                 s.lastKey = "$";
             } else {
                 clearScreen();
-                drawHeading(s);
+                drawHeading(s, checkLimits(s));
                 editText(s, lines, 5, 1, 80);
                 try {
                     saveText(s, files.chosenFileName, lines);

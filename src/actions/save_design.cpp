@@ -11,10 +11,11 @@
 namespace pd {
 
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress) {
-    return saveDesign(s, std::move(fileName), feederFlag, progress, nullptr);
+    return saveDesign(s, std::move(fileName), feederFlag, progress, nullptr, drawHeading);
 }
 
-bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held) {
+bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held,
+                const HeadingShown& show) {
     if (fileName.empty()) {
         std::string confirm = "Y";
         fileName = selectFile(s, "Select save file for " + fixedText(s.designName, designNameWidth), "A:\\", "VHD",
@@ -32,7 +33,11 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
         writeDesignFile(s, fileName, &group);
         const std::string designDescription = profileDescription(s);
         const std::string profileFile = writeProfileFiles(s, fileName, feederFlag == 1 ? 1 : 0, progress,
-                                                          [&s] { drawHeading(s); }, &group,
+                                                          [&s, &show] {
+                                                              const std::vector<BrokenLimit> broken = checkLimits(s);
+                                                              if (show) show(s, broken);
+                                                          },
+                                                          &group,
                                                           held ? &held->index : nullptr);
         if (held) {
             for (const auto& [file, description] : {std::pair{fileName, designDescription},

@@ -282,7 +282,7 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
         throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
     }
     DesignState loaded = state;
-    resetDesign(loaded);
+    resetDesign(loaded, [&progress](std::string_view text) { progress.line(text); });
     loaded.designFileName = name;
     try {
         ValueReader in{file, name, {}};

@@ -31,7 +31,8 @@ struct DesignFileError : std::runtime_error {
 using DesignFileChooser = std::function<std::string(const std::string& title, const std::string& fallbackDirectory,
                                                     const std::string& extension, const std::string& confirm)>;
 
-// Reads a design file into the state and recalculates it. A name without
+// Reads a design file into the state and recalculates it; the reset's line
+// and the calculation's progress go to `progress`. A name without
 // ".VHD" in it gets ".VHD" appended; an empty name lets the chooser pick the
 // file, asked for as "Select load file". Returns false, with the state untouched, when no file was chosen or
 // the named file does not exist. A file that cannot be read whole throws

@@ -54,7 +54,7 @@ void bracketedName(const DesignState& s, const std::string& name) {
 
 void drawMenu(DesignState& s, const MenuFiles& files) {
     clearScreen();
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     centreTitle("Vehicle Design Post-Design Menu", 5, 2);
     printText("");
 

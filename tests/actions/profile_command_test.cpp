@@ -50,7 +50,7 @@ TEST_F(ProfileCommandTest, PrintsWhatASaveWritesAndWritesNoFile) {
     ScriptedConsole sc;
     DesignState s = sampleState();
     ASSERT_TRUE(readDesignFile(s, drive.dos("TANK.VHD")));
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     CalcProgress silent;
     writeProfile(s, s.designFileName, 0, silent);
     std::string saved = drive.read("TANK.VHP");

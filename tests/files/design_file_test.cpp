@@ -32,6 +32,11 @@ DesignState userState() {
     return s;
 }
 
+// Prints what the loader reports, as the menu's progress screen does.
+struct PrintedProgress : CalcProgress {
+    void line(std::string_view text) override { printText(text); }
+};
+
 struct NameCase {
     std::string given;     // the name handed to the reader, on drive T:
     std::string hostFile;  // the file in the drive's directory
@@ -48,8 +53,9 @@ TEST_P(DesignFileNames, LoadOnlyWhatTheNameNames) {
     ScriptedConsole sc;
     DesignState s = userState();
     const DesignState before = s;
+    PrintedProgress progress;
 
-    EXPECT_EQ(readDesignFile(s, drive.dos(c.given)), c.loads);
+    EXPECT_EQ(readDesignFile(s, drive.dos(c.given), progress), c.loads);
     if (c.loads) {
         EXPECT_EQ(s.designName, fixedText("LOADED", designNameWidth));
         EXPECT_EQ(s.designFileName, drive.dos(c.fileName));
