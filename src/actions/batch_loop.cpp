@@ -42,6 +42,8 @@ std::vector<std::string> batchFileNames(const std::string& directory) {
 bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag, CalcProgress& progress,
                   HeldFiles* held, const HeadingShown& show) {
     s.lastKey = "AUTOSAVE";
+    // Taken before the file is read: a change made while it is read is one too.
+    const std::optional<FileStamp> asRead = fileStamp(fileName);
     if (!readDesignFile(s, fileName, progress))
         throw DesignFileError(fileName, 0, "a design file", "no such file");
     calculateDesign(s, 0, progress);
@@ -51,7 +53,7 @@ bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag,
         show(s, broken);
     }
     bool ok = s.designValid == 1;
-    saveDesign(s, fileName, feederFlag, progress, held, show);
+    saveDesign(s, fileName, feederFlag, progress, held, show, &asRead);
     return ok;
 }
 

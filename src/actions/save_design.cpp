@@ -17,7 +17,7 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
 }
 
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held,
-                const HeadingShown& show) {
+                const HeadingShown& show, const std::optional<FileStamp>* asRead) {
     if (fileName.empty()) {
         std::string confirm = "Y";
         fileName = selectFile(s, "Select save file for " + fixedText(s.designName, designNameWidth), "A:\\", "VHD",
@@ -45,6 +45,11 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
                                                           },
                                                           &group,
                                                           held ? &held->index : nullptr);
+        // A design file that another program changed since the run read it
+        // is left as that program made it (checked before any line of the
+        // save goes to the held tables).
+        if (asRead && fileStamp(fileName) != *asRead)
+            throw PlatformError(fileName, hostPathOf(fileName), "changed by another program since it was read");
         if (held) {
             for (const auto& [file, description] : {std::pair{fileName, designDescription},
                                                     std::pair{profileFile, profileDescription(s)}}) {

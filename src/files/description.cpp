@@ -92,6 +92,7 @@ DescriptionTable readDescriptionTable(const std::string& directory) {
         table.lastLineOf[describedName(table.lines.back())] = table.lines.size() - 1;
     }
     closeFile(in);
+    table.stamp = fileStamp(path);
     return table;
 }
 
@@ -151,6 +152,23 @@ void withSplitName(std::string& directory, std::string& fileName, Update update)
     fileName = givenName;
 }
 
+// A held table written whole. When another program changed the file since
+// this run read or wrote it (a line appended, the file replaced), its lines
+// are read again and only this run's own lines are applied to them, so that
+// every other line stays as that program left it.
+void writeHeldTable(const std::string& directory, DescriptionTable& table) {
+    if (fileStamp(descriptionPath(directory)) != table.stamp) {
+        DescriptionTable again = readDescriptionTable(directory);
+        for (const auto& [name, description] : table.own) updateDescriptionTable(directory, again, name, description);
+        again.own = std::move(table.own);
+        again.failed = table.failed;
+        again.writtenAt = table.writtenAt;
+        table = std::move(again);
+    }
+    writeDescriptionTable(directory, table);
+    table.stamp = fileStamp(descriptionPath(directory));
+}
+
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -176,6 +194,7 @@ void DescriptionTables::write(std::string& directory, std::string& fileName, std
             found->second.writtenAt = now();
         }
         updateDescriptionTable(dir, found->second, name, description);
+        found->second.own.emplace_back(name, std::string(description));
     });
 }
 
@@ -185,7 +204,7 @@ void DescriptionTables::writeDue() {
         if (!table.changed || table.failed || time - table.writtenAt < 1.0) continue;
         table.writtenAt = time;
         try {
-            writeDescriptionTable(directory, table);
+            writeHeldTable(directory, table);
         } catch (...) {
             // Tried again only when the directory is done.
             table.failed = true;
@@ -200,7 +219,7 @@ void DescriptionTables::finish() {
     for (auto& [directory, table] : tables) {
         if (!table.changed) continue;
         try {
-            writeDescriptionTable(directory, table);
+            writeHeldTable(directory, table);
         } catch (...) {
             if (!failure) failure = std::current_exception();
         }

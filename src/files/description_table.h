@@ -8,10 +8,14 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "platform/dosfs.h"
 
 namespace pd {
 
@@ -21,6 +25,11 @@ struct DescriptionTable {
     std::vector<std::string> lines;
     std::unordered_map<std::string, std::size_t> lastLineOf;
     bool changed = false;
+    // The file as this run last read or wrote it (none: there was none).
+    std::optional<FileStamp> stamp;
+    // This run's own descriptions (file name, description), in order: what
+    // is applied again to the lines another program left meanwhile.
+    std::vector<std::pair<std::string, std::string>> own;
     // A write that failed is not tried again until the directory is done.
     bool failed = false;
     double writtenAt = 0;

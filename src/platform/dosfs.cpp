@@ -952,6 +952,15 @@ void deleteFile(std::string_view name) {
     if (unlink(r.host.c_str()) != 0) throw PlatformError("cannot delete", std::string(name), r.host, errorText(errno));
 }
 
+std::optional<FileStamp> fileStamp(std::string_view name) {
+    std::optional<Resolved> r = resolveIfReady(name, "cannot find");
+    struct stat st {};
+    if (!r || stat(r->host.c_str(), &st) != 0) return std::nullopt;
+    return FileStamp{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                     static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                     static_cast<long>(st.st_mtim.tv_nsec)};
+}
+
 std::string findFirstFile(std::string_view pattern) {
     Listing& l = listing();
     l.names.clear();

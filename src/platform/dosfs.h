@@ -101,6 +101,20 @@ std::optional<double> parseNumberValue(std::string_view text);
 // cannot be searched) raises PlatformError with the system's reason.
 bool fileExists(std::string_view name);
 void deleteFile(std::string_view name);
+
+// What tells that a file changed since this program read or wrote it: its
+// device and inode (a file put in its place), its size and its modification
+// time to the nanosecond.
+struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file as it is now; nullopt when there is no such file.
+std::optional<FileStamp> fileStamp(std::string_view name);
 // Upper-case names of the entries matching the pattern's wildcard name, in
 // ascending order; "" when there is none (left). "*" and "?" follow the DOS
 // rules, "." and ".." are never listed, names equal in upper case are listed

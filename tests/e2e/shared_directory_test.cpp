@@ -64,11 +64,15 @@ void makeDesigns(const fs::path& dir, const std::string& prefix, int count) {
 struct ChildRun {
     pid_t pid = -1;
     fs::path err;
+    int out = -1;  // its standard output, when asked for
 };
 
-ChildRun startRun(const fs::path& workDir, const std::vector<std::string>& args, const std::string& tag) {
+ChildRun startRun(const fs::path& workDir, const std::vector<std::string>& args, const std::string& tag,
+                  bool readOutput = false) {
     ChildRun run;
     run.err = workDir / (tag + ".err");
+    int pipeEnds[2] = {-1, -1};
+    if (readOutput && pipe(pipeEnds) != 0) return run;
     std::vector<std::string> words{postdesign};
     words.insert(words.end(), args.begin(), args.end());
     run.pid = fork();
@@ -76,8 +80,9 @@ ChildRun startRun(const fs::path& workDir, const std::vector<std::string>& args,
         int null = open("/dev/null", O_RDWR);
         int err = open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(null, 0);
-        dup2(null, 1);
+        dup2(readOutput ? pipeEnds[1] : null, 1);
         dup2(err, 2);
+        if (readOutput) close(pipeEnds[0]);
         if (chdir(workDir.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
         for (auto& w : words) argv.push_back(w.data());
@@ -85,10 +90,28 @@ ChildRun startRun(const fs::path& workDir, const std::vector<std::string>& args,
         execv(postdesign.c_str(), argv.data());
         _exit(126);
     }
+    if (readOutput) {
+        close(pipeEnds[1]);
+        run.out = pipeEnds[0];
+    }
     return run;
 }
 
+// Reads the run's standard output up to and with its first line.
+std::string firstLine(const ChildRun& run) {
+    std::string line;
+    char ch = 0;
+    while (read(run.out, &ch, 1) == 1 && ch != '\n') line += ch;
+    return line;
+}
+
 int waitFor(const ChildRun& run) {
+    if (run.out >= 0) {
+        char buffer[4096];
+        while (read(run.out, buffer, sizeof buffer) > 0) {
+        }
+        close(run.out);
+    }
     int status = 0;
     waitpid(run.pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -176,6 +199,28 @@ TEST_F(SharedDirectoryTest, TwoResavesOfOneDirectoryListEachDesignOnce) {
         EXPECT_NE(said.find("another program is writing there\n"), std::string::npos) << said;
         EXPECT_EQ(said.find("waiting for "), said.rfind("waiting for ")) << said;
     }
+}
+
+// A line another program appends to DESCRIPT.ION while a resave holds the
+// file is kept, with every line of the run.
+TEST_F(SharedDirectoryTest, ALineAppendedToTheDescriptionsDuringAResaveIsKept) {
+    makeDesigns(base / "d", "D", 2 * designsPerRun);
+    std::ofstream(base / "d" / "DESCRIPT.ION", std::ios::binary) << "README.TXT the library\r\n";
+    const ChildRun run = startRun(base, {"resave", "d"}, "run", true);
+    // The run has read the file once its first design is reported.
+    EXPECT_EQ(firstLine(run).rfind("1 of 300 ", 0), 0u);
+    std::ofstream(base / "d" / "DESCRIPT.ION", std::ios::binary | std::ios::app) << "NEW.TXT x\r\n";
+    EXPECT_EQ(waitFor(run), 0) << test::readWhole(run.err);
+    std::map<std::string, int> described;
+    for (const std::string& line : crlfLines(test::readWhole(base / "d" / "DESCRIPT.ION"))) {
+        ++described[line.substr(0, line.find(' '))];
+        if (line.rfind("README.TXT", 0) == 0 || line.rfind("NEW.TXT", 0) == 0) {
+            EXPECT_TRUE(line == "README.TXT the library" || line == "NEW.TXT x") << line;
+        }
+    }
+    EXPECT_EQ(described["NEW.TXT"], 1);
+    EXPECT_EQ(described["README.TXT"], 1);
+    EXPECT_EQ(described.size(), static_cast<std::size_t>(2 + 4 * designsPerRun));
 }
 
 }  // namespace

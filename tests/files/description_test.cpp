@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/dosfs.h"
 #include "platform/other_user.h"
@@ -219,6 +220,35 @@ TEST_F(DescriptionTest, HeldTableIsWrittenAtMostOnceASecond) {
     std::string path = "C:\\NOSUCH\\X.VHD";
     held.write(directory, path, "x");
     EXPECT_THROW(held.finish(), PlatformError);
+}
+
+// Another program changes DESCRIPT.ION while the run holds it: its lines
+// are kept as it left them, and only the run's own lines are applied, also
+// after the run has written the file once (and whatever the other program
+// did to a line of the run's files: the run's own description holds).
+TEST_F(DescriptionTest, HeldTableKeepsWhatAnotherProgramChangedMeanwhile) {
+    double now = 0;
+    DescriptionTables held([&now] { return now; });
+    auto record = [&](const std::string& name, const std::string& text) {
+        std::string directory;
+        std::string path = "C:\\DESIGNS\\" + name;
+        held.write(directory, path, text);
+    };
+    putBytes(c / "DESIGNS/DESCRIPT.ION", "README.TXT notes\r\nONE.VHD old one\r\n");
+    record("ONE.VHD", "one");
+    putBytes(c / "DESIGNS/DESCRIPT.ION", "README.TXT notes, edited\r\nONE.VHD old one\r\nNEW.TXT x\r\n");
+    now = 5;
+    held.writeDue();
+    EXPECT_EQ(descriptions(), "README.TXT notes, edited\r\nONE.VHD " + padded("one") + "\r\nNEW.TXT x\r\n");
+    record("TWO.VHD", "two");
+    {
+        std::ofstream append(c / "DESIGNS/DESCRIPT.ION", std::ios::binary | std::ios::app);
+        append << "ONE.VHD changed by hand\r\nLATER.TXT y\r\n";
+    }
+    held.finish();
+    EXPECT_EQ(descriptions(), "README.TXT notes, edited\r\nONE.VHD " + padded("one") +
+                                  "\r\nNEW.TXT x\r\nONE.VHD " + padded("one") + "\r\nLATER.TXT y\r\nTWO.VHD " +
+                                  padded("two") + "\r\n");
 }
 
 }  // namespace
