@@ -4,10 +4,9 @@
 #include <optional>
 #include <iostream>
 
-#include "terminal/programs.h"
-#include "terminal/terminal.h"
 #include "handover/handover.h"
 #include "shell/program_entry.h"
+#include "shell/program_start.h"
 #include "handover/sample_state.h"
 #include "console/console.h"
 #include "design/codes.h"
@@ -17,15 +16,7 @@ namespace pd {
 
 namespace {
 
-int startPostDesign(const std::string& handoverPath) {
-    try {
-        runProgram("postdesign", {handoverPath});
-    } catch (const std::exception& e) {
-        std::cerr << "korvante: cannot start postdesign: " << e.what() << "; the design state is kept in "
-                  << handoverPath << "\n";
-        return 127;
-    }
-}
+int startPostDesign(const std::string& handoverPath) { return startInPlace("korvante", "postdesign", handoverPath); }
 
 void labelled(const std::string& label, const std::string& value) {
     setColour(7);
@@ -89,10 +80,7 @@ int korvanteMain(const std::vector<std::string>& args) {
     }
     if (args.empty()) {
         // The menu this starts needs a terminal: nothing is written without one.
-        if (std::optional<std::string> problem = terminalProblem()) {
-            std::cerr << terminalProblemMessage("korvante", *problem) << "\n";
-            return 2;
-        }
+        if (!terminalReady("korvante")) return 2;
         std::string path = defaultHandoverPath();
         if (!writeNewHandoverFile("korvante", path, sampleState())) return 1;
         return startPostDesign(path);
@@ -105,15 +93,9 @@ int korvanteMain(const std::vector<std::string>& args) {
         std::cerr << "korvante: " << e.what() << "\n";
         return 1;
     }
-    if (std::optional<std::string> problem = terminalProblem()) {
-        std::cerr << terminalProblemMessage("korvante", *problem) << "\n";
-        return 2;
-    }
     const bool nothingHandedOver = state.suiteVersion == 0;
     bool again = false;
-    try {
-        TerminalConsole terminal;
-        resetConsole(&terminal);
+    const std::optional<int> ended = runScreens("korvante", [&] {
         drawStandInScreen(state, path);
         for (;;) {
             std::string k = waitKeyText();
@@ -125,17 +107,8 @@ int korvanteMain(const std::vector<std::string>& args) {
         }
         setColour(7, 0);
         clearScreen();
-    } catch (const ProgramEnd& end) {
-        // Q on the too-small screen, or a terminal that gives no more input.
-        stopTerminal();
-        if (!end.message.empty()) std::cerr << "korvante: " << end.message << "\n";
-        return end.status;
-    } catch (const std::exception& e) {
-        stopTerminal();
-        std::cerr << "korvante: " << e.what() << "\n";
-        return 1;
-    }
-    stopTerminal();
+    });
+    if (ended) return *ended;
     if (!again) return 0;
     if (nothingHandedOver && !writeNewHandoverFile("korvante", path, sampleState())) return 1;
     return startPostDesign(path);
