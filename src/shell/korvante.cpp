@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "handover/handover.h"
+#include "shell/command_line.h"
 #include "shell/program_entry.h"
 #include "shell/program_start.h"
 #include "handover/sample_state.h"
@@ -50,42 +51,32 @@ void drawStandInScreen(const DesignState& s, const std::string& handoverPath) {
               Ending::None);
 }
 
-std::string korvanteUsageText() {
-    return "Usage:\n"
-           "  korvante               hand the sample catalogues to postdesign and start its menu\n"
-           "  korvante FILE          take back the design state postdesign handed over in FILE\n"
-           "  korvante --help | --version\n"
-           "\n"
-           "The stand-in for the suite's main program. Its screen shows the design that came\n"
-           "back: Enter starts the post-design menu again, Q ends.\n"
-           "Exit status: 0 done, 1 a hand-over file that cannot be read or written,\n"
-           "2 a wrong command line or no terminal for the screen, 127 postdesign not found.\n";
-}
-
 }  // namespace
 
 int korvanteMain(const std::vector<std::string>& args) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << korvanteUsageText();
+    StandInCommandLine cl;
+    try {
+        cl = parseStandInCommandLine(args);
+    } catch (const UsageError& e) {
+        std::cerr << usageErrorText("korvante", e);
+        return 2;
+    }
+    if (cl.kind == CommandKind::Help) {
+        std::cout << standInHelpText();
         return 0;
     }
-    if (args.size() == 1 && args[0] == "--version") {
+    if (cl.kind == CommandKind::Version) {
         std::cout << "korvante " << PD_VERSION << "\n";
         return 0;
     }
-    if (args.size() > 1 || (args.size() == 1 && !args[0].empty() && args[0][0] == '-')) {
-        std::cerr << "korvante: " << (args.size() > 1 ? "too many arguments" : "unknown option " + args[0]) << "\n"
-                  << korvanteUsageText();
-        return 2;
-    }
-    if (args.empty()) {
+    if (!cl.handoverFile) {
         // The menu this starts needs a terminal: nothing is written without one.
         if (!terminalReady("korvante")) return 2;
         std::string path = defaultHandoverPath();
         if (!writeNewHandoverFile("korvante", path, sampleState())) return 1;
         return startPostDesign(path);
     }
-    const std::string& path = args[0];
+    const std::string& path = *cl.handoverFile;
     DesignState state;
     try {
         state = readHandoverFile(path);

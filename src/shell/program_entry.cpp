@@ -109,12 +109,14 @@ int postdesignMain(const std::vector<std::string>& args) {
     try {
         cl = parseCommandLine(args);
     } catch (const UsageError& e) {
-        std::cerr << "postdesign: " << e.message << "\n" << usageText();
+        std::cerr << usageErrorText("postdesign", e);
         return 2;
     }
     configureDrives();
     switch (cl.kind) {
-        case CommandKind::Help: std::cout << helpText(); return 0;
+        case CommandKind::Help:
+            std::cout << (cl.helpCommand.empty() ? helpText() : commandHelpText(cl.helpCommand));
+            return 0;
         case CommandKind::Version: std::cout << "postdesign " << PD_VERSION << "\n"; return 0;
         case CommandKind::Calc: return calcCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
         case CommandKind::Profile: return profileCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
