@@ -284,6 +284,7 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
     }
     DesignState loaded = state;
     resetDesign(loaded);
+    clearCarriedFigures(loaded);
     loaded.designFileName = name;
     try {
         ValueReader in{file, name, {}};
