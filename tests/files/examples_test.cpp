@@ -13,7 +13,7 @@
 #include "platform/dosfs.h"
 #include "screens/heading.h"
 #include "design/codes.h"
-#include "standutl/helpers.h"
+#include "files/description.h"
 #include "console/scripted_console.h"
 
 namespace pd::test {
@@ -37,7 +37,7 @@ std::string saveDescription(const DesignState& s) {
 DesignState calculated(DesignState s) {
     ScriptedConsole screen;
     calculateDesign(s);
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     s.designChanged = 0;
     return s;
 }
@@ -133,7 +133,7 @@ TEST(Examples, EachLoadsBackAsTheDesignThatWasSaved) {
         ScriptedConsole screen;
         DesignState loaded = saved;
         ASSERT_TRUE(readDesignFile(loaded, drive.dos(d.file)));
-        drawHeading(loaded);
+        drawHeading(loaded, checkLimits(loaded));
         expectSameState(loaded, saved);
     }
 }
