@@ -68,7 +68,12 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
     // The index files' lines are held for the whole run; the description
     // files for a directory at a time.
     HeldFiles held;
+    const auto stopped = [&front] { return front.stopRequested && front.stopRequested(); };
     for (const std::string& operand : operands) {
+        if (stopped()) {
+            if (front.interrupted) front.interrupted(0, 0);
+            break;
+        }
         std::optional<std::string> directory;
         std::vector<std::string> files;
         DirectoryLocks locks;
@@ -113,7 +118,8 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             }
             held.index.files.clear();  // the feeder run began them anew
         }
-        for (std::size_t k = 0; k < files.size(); ++k) {
+        std::size_t done = 0;
+        for (std::size_t k = 0; k < files.size() && !stopped(); ++k, ++done) {
             BatchDesign design;
             design.number = k + 1;
             design.total = files.size();
@@ -131,6 +137,10 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
         }
         if (feederFlag == 1) attempt([&] { finishFeederRun(s); }, failed);
         attempt([&] { held.descriptions.finish(); }, failed);
+        if (done < files.size()) {
+            if (front.interrupted) front.interrupted(done, files.size());
+            break;
+        }
         front.directoryDone();
     }
     return status;

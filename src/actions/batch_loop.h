@@ -71,6 +71,12 @@ struct BatchFrontEnd {
     HeadingShown heading;
     // How the run waits for a directory that another program is writing.
     LockWait lockWait;
+    // Asked before each directory and each design: true stops the run there
+    // (a signal asked it to). The design in progress is finished first, and
+    // the held description and index lines are written.
+    std::function<bool()> stopRequested;
+    // The run stopped after `done` of the `total` designs of its directory.
+    std::function<void(std::size_t done, std::size_t total)> interrupted;
 };
 
 // Runs the batch over each operand in turn. Each directory is locked before

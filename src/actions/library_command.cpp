@@ -1,5 +1,6 @@
 #include "actions/library_command.h"
 
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "actions/library_site.h"
 #include "format/texts.h"
 #include "platform/dosfs.h"
+#include "platform/interruption.h"
 #include "profile/quickhelp.h"
 #include "profile/quickhelp_reader.h"
 
@@ -93,17 +95,31 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
     std::optional<std::string> outDos = commandDosPath(outHost, err);
     if (!outDos) return 1;
     const std::string outDir = directoryWithBackslash(*outDos);
+    // A signal ends the run after the page in progress, every page whole.
+    InterruptionGuard guard;
+    std::size_t written = 0;
     try {
         // One writer of the site at a time.
-        DirectoryLocks locks = lockDirectories({outDir}, streamLockWait(err));
+        LockWait wait = streamLockWait(err);
+        wait.stop = [] { return interruptingSignal() != 0; };
+        DirectoryLocks locks = lockDirectories({outDir}, wait);
         for (const SitePage& p : site.pages) {
+            if (interruptingSignal() != 0) break;
             DosFile file = openFile(outDir + p.fileName, FileMode::Write);
             writeText(file, p.html, Ending::None);
             closeFile(file);
+            ++written;
         }
     } catch (const PlatformError& e) {
-        err << "postdesign: " << e.what() << "\n";
-        return 1;
+        if (interruptingSignal() == 0) {
+            err << "postdesign: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (const int signal = interruptingSignal(); signal != 0) {
+        if (signal != SIGPIPE)
+            err << "postdesign: interrupted after " << written << " of " << site.pages.size() << " pages\n";
+        return 128 + signal;
     }
     out << site.pages.size() << " pages written to " << outHost << "; open "
         << joined(outHost, "index.html") << "\n";
