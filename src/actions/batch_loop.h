@@ -38,6 +38,7 @@ struct BatchDesign {
     bool ok = false;      // saved, and within its limits
     bool failed = false;  // could not be read or saved
     std::string failure;  // why, when it failed
+    std::string limits;   // the limits it is over, as resave names them (": TONS ...")
 };
 
 struct BatchFrontEnd {
@@ -53,7 +54,7 @@ struct BatchFrontEnd {
     std::function<float()> chooseFeeder;
     // Feeder mode: the root set, its old index files deleted, the category page written.
     std::function<void()> startFeeder;
-    // Before and after each design.
+    // Before each design, and once its group is committed.
     std::function<void(const BatchDesign&)> designStarted;
     std::function<void(const BatchDesign&)> designDone;
     // A failure that belongs to no one design (the feeder files, a description file).
@@ -62,6 +63,11 @@ struct BatchFrontEnd {
     // listed and a feeder run that could not start).
     std::function<void()> directoryDone;
     CalcProgress* progress = nullptr;
+    // The designs are committed in groups of at most this many, or of those
+    // done in this many seconds; each is reported (designDone) once its
+    // group is committed.
+    std::size_t groupDesigns = 64;
+    double groupSeconds = 0.5;
 };
 
 // Runs the batch over each operand in turn. Returns 0, or 1 when an operand

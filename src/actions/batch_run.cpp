@@ -282,9 +282,9 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
     front.chooseFeeder = [&feederRoot] { return feederRoot.empty() ? 2.0f : 1.0f; };
     front.startFeeder = [&s, &feederRoot] { startFeederRun(s, feederRoot); };
     front.designStarted = [&lines](const BatchDesign& d) { lines.showProgress(progressText(d)); };
-    front.designDone = [&lines, &s](const BatchDesign& d) {
+    front.designDone = [&lines](const BatchDesign& d) {
         // A design over its limits names them after "not ok".
-        lines.line(resaveLine(d) + (d.ok || d.failed ? "" : brokenLimitsNote(s)));
+        lines.line(resaveLine(d) + (d.ok || d.failed ? "" : d.limits));
         if (d.failed) lines.error(d.failure);
     };
     front.failed = [&lines](const std::string& message) { lines.error(message); };

@@ -17,8 +17,8 @@ struct HeldFiles;
 // A file that cannot be written raises PlatformError; the design in memory
 // then keeps its file name and its changed mark.
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress);
-// The same in a batch run: the description and index lines go to the files
-// the run holds.
+// The same in a batch run: the files wait in the run's group, which the run
+// commits, and the description and index lines go to the files it holds.
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held);
 
 }  // namespace pd
