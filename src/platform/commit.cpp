@@ -416,7 +416,9 @@ bool recover(const std::string& recordPath) {
     if (!decode(text, record)) {
         // Cut short: the commit had not begun; its temporary files go as
         // any that an ended run left.
-        return hostFiles().remove(recordPath) == 0;
+        if (hostFiles().remove(recordPath) != 0) return false;
+        ++recoveries;
+        return true;
     }
     std::size_t failed = 0;
     std::string failedPath;

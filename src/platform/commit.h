@@ -45,7 +45,8 @@ void commitEntries(std::vector<CommitEntry>& entries);
 // mended is left as it was.
 void prepareDirectory(const std::string& hostDirectory);
 
-// How many commits this run recovered, and how many syncs it asked for:
+// How many intent records this run recovered (a commit finished, or one
+// cut short before it began dropped), and how many syncs it asked for:
 // figures for tests and benchmarks.
 std::size_t recoveredCommits();
 std::size_t commitSyncs();

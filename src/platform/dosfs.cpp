@@ -988,6 +988,31 @@ void deleteFile(std::string_view name) {
         throw PlatformError("cannot delete", std::string(name), r.host, errorText(error));
 }
 
+PathKind pathKind(std::string_view name) {
+    std::optional<Resolved> r = resolveIfReady(name, "cannot find");
+    if (!r) return PathKind::Missing;
+    HostStatus st;
+    const int error = hostFiles().status(r->host, st, true);
+    if (error == ENOENT || error == ENOTDIR) return PathKind::Missing;
+    if (error) throw PlatformError("cannot find", std::string(name), r->host, errorText(error));
+    if (st.kind == HostKind::File) return PathKind::File;
+    return st.kind == HostKind::Directory ? PathKind::Directory : PathKind::Other;
+}
+
+void makeDirectories(std::string_view name) {
+    Resolved r = resolve(name, "cannot make");
+    std::string path = r.root;
+    for (const std::string& part : r.components) {
+        path = joinHost(path, part);
+        HostStatus st;
+        if (statusOf(path, st) && st.kind == HostKind::Directory) continue;
+        const bool current = listingIsCurrent(parentOf(path));
+        if (int error = hostFiles().makeDirectory(path); error && error != EEXIST)
+            throw PlatformError("cannot make", std::string(name), path, errorText(error));
+        noteOwnChange(parentOf(path), &part, current);
+    }
+}
+
 std::string findFirstFile(std::string_view pattern) {
     Listing& l = listing();
     l.names.clear();

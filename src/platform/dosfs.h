@@ -104,6 +104,13 @@ std::optional<double> parseNumberValue(std::string_view text);
 // cannot be searched) raises PlatformError with the system's reason.
 bool fileExists(std::string_view name);
 void deleteFile(std::string_view name);
+// What the path names: a file, a directory, something else, or nothing
+// (also on a drive that is not mapped). A failure other than "does not
+// exist" raises PlatformError.
+enum class PathKind { Missing, File, Directory, Other };
+PathKind pathKind(std::string_view name);
+// Makes the directory and the directories above it that are missing.
+void makeDirectories(std::string_view name);
 // Upper-case names of the entries matching the pattern's wildcard name, in
 // ascending order; "" when there is none (left). "*" and "?" follow the DOS
 // rules, "." and ".." are never listed, names equal in upper case are listed

@@ -54,10 +54,15 @@ void MemoryHost::resetFaults() {
     log.clear();
 }
 
-void MemoryHost::endProcess() { handles.clear(); }
+void MemoryHost::endProcess() {
+    handles.clear();
+    dead = false;
+    killAt = 0;
+    ++pid;
+}
 
 void MemoryHost::crash() {
-    handles.clear();
+    endProcess();
     std::function<void(Node&)> restore = [&](Node& node) {
         if (!node.directory) {
             node.data = node.syncedData;
@@ -84,9 +89,13 @@ void MemoryHost::touch(Node& node) {
 }
 
 int MemoryHost::step(const char* what, const std::string& path, bool fills) {
+    if (dead) return EIO;
     ++calls;
     if (keepLog) log.push_back(std::string(what) + " " + path);
-    if (killAt != 0 && calls == killAt) throw HostKilled{calls};
+    if (killAt != 0 && calls == killAt) {
+        dead = true;
+        return EIO;
+    }
     if (failAt != 0 && calls == failAt) return failError;
     if (fills && fullFrom != 0 && calls >= fullFrom) return ENOSPC;
     return 0;
@@ -254,6 +263,7 @@ int MemoryHost::sync(int handle) {
 }
 
 int MemoryHost::close(int handle) {
+    if (dead) return EIO;
     auto found = handles.find(handle);
     if (found == handles.end()) return EBADF;
     // A close that fails still lets the handle go, as the host does.

@@ -7,8 +7,8 @@
 // - `failAt`: that one call fails with `failError`;
 // - `fullFrom`: from that call on the disk is full (writes, new files and
 //   new directories fail with ENOSPC);
-// - `killAt`: that call does not happen, and throws HostKilled, as if the
-//   process ended there.
+// - `killAt`: the process ends there: that call and every later one fail
+//   (EIO) without touching a file, until the next run (endProcess or crash).
 #pragma once
 
 #include <cstddef>
@@ -21,12 +21,6 @@
 #include "platform/host_files.h"
 
 namespace pd {
-
-// The process ended at a call (MemoryHost::killAt). It is no
-// std::exception, so that no error handler of the program takes it.
-struct HostKilled {
-    std::size_t call = 0;
-};
 
 struct MemoryHost final : HostFiles {
     // Installs itself, with an empty directory "/"; destroying it installs
@@ -50,11 +44,13 @@ struct MemoryHost final : HostFiles {
 
     // Faults off and the count at 0.
     void resetFaults();
-    // The process ended: its handles are closed, everything it wrote stays.
+    // The process ended: its handles are closed, everything it wrote stays;
+    // the next run has another process number.
     void endProcess();
-    // Power loss: the handles are closed and every file and directory is as
-    // its last sync left it.
+    // Power loss: as endProcess, and every file and directory is as its
+    // last sync left it.
     void crash();
+    bool killed() const { return dead; }
 
     // For setting up and checking, without counting calls; everything they
     // make is on disk at once.
@@ -96,6 +92,7 @@ private:
     std::map<int, Handle> handles;
     int nextHandle = 3;
     std::int64_t clock = 1'000'000'000;
+    bool dead = false;
     std::uint64_t nextInode = 2;
 
     // Counts the call; 0 to go on, or the error it fails with. `fills` marks
