@@ -379,6 +379,8 @@ void commitEntries(std::vector<CommitEntry>& entries) {
         entries[r.entry].placed = true;
     }
     if (!error) {
+        // The appended files' directories too: an append may have made its file.
+        for (const Append& a : record.appends) directories.insert(parentOf(a.target));
         error = syncDirectories(directories, failedPath);
         if (!error) {
             failedPath = recordPath;

@@ -144,8 +144,11 @@ struct PosixHost final : HostFiles {
         return 0;
     }
     int mayWrite(const std::string& path, const HostStatus& st) override {
-        // The owner's own bits decide for the owner (no call needed); the
-        // system decides for everyone else (groups, access lists, root).
+        // A file without any write bit is refused to the superuser too, who
+        // may write anything: the mode says what the file's owner wants. The
+        // owner's own bits decide for the owner (no call needed); the system
+        // decides for everyone else (groups, access lists, root).
+        if ((st.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
         if (st.owner == user && user != 0) return (st.mode & S_IWUSR) ? 0 : EACCES;
         return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
     }

@@ -395,7 +395,7 @@ int MemoryHost::realPath(const std::string& path, std::string& real) {
     return 0;
 }
 
-int MemoryHost::mayWrite(const std::string&, const HostStatus& st) { return (st.mode & 0200) ? 0 : EACCES; }
+int MemoryHost::mayWrite(const std::string&, const HostStatus& st) { return (st.mode & 0222) ? 0 : EACCES; }
 
 bool MemoryHost::processRuns(long owner) {
     return owner == pid || std::find(otherProcesses.begin(), otherProcesses.end(), owner) != otherProcesses.end();

@@ -8,6 +8,7 @@
 // as a run that never failed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,18 @@ std::string descriptionOf(const Files& files, const std::string& name) {
 std::string fileOr(const Files& files, const std::string& name) {
     auto found = files.find(name);
     return found == files.end() ? std::string("(none)") : found->second;
+}
+
+// The description file's lines sorted: a design saved only by the rerun
+// has its lines after those of the designs saved before.
+Files linesInAnyOrder(Files files) {
+    if (auto found = files.find("d/DESCRIPT.ION"); found != files.end()) {
+        std::vector<std::string> lines = linesOf(found->second);
+        std::sort(lines.begin(), lines.end());
+        found->second.clear();
+        for (const std::string& line : lines) found->second += line + "\n";
+    }
+    return files;
 }
 
 struct Outcome {
@@ -222,7 +235,8 @@ struct FaultTable : ::testing::Test {
                 const Files left = now;
                 Outcome again = run();
                 EXPECT_FALSE(again.failed) << (again.messages.empty() ? "" : again.messages.front());
-                EXPECT_EQ(memory->filesUnder("/t"), rerun(left, cleanFiles)) << "the rerun differs from a clean run";
+                EXPECT_EQ(linesInAnyOrder(memory->filesUnder("/t")), linesInAnyOrder(rerun(left, cleanFiles)))
+                    << "the rerun differs from a clean run";
                 if (HasFailure()) return;
             }
         }

@@ -6,7 +6,7 @@
 
 #include "platform/write_group.h"
 #include "profile/quickhelp.h"
-#include "standutl/description_table.h"
+#include "files/description_table.h"
 
 namespace pd {
 
