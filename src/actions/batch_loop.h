@@ -41,6 +41,9 @@ struct BatchDesign {
     bool ok = false;      // saved, and within its limits
     bool failed = false;  // could not be read or saved
     std::string failure;  // why, when it failed
+    // As resave names them after its verdict: the limits it is over
+    // (": TONS ..."), and whether its figures do not settle.
+    std::string notes;
 };
 
 struct BatchFrontEnd {
@@ -58,7 +61,7 @@ struct BatchFrontEnd {
     // starts the feeder run there (its old index files deleted, the
     // category page written).
     std::function<std::string()> feederRootAnswer;
-    // Before and after each design.
+    // Before each design, and once its group is committed.
     std::function<void(const BatchDesign&)> designStarted;
     std::function<void(const BatchDesign&)> designDone;
     // A failure that belongs to no one design (the feeder files, a description file).
@@ -69,11 +72,16 @@ struct BatchFrontEnd {
     CalcProgress* progress = nullptr;
     // The heading of each design once checked (none: nothing is drawn).
     HeadingShown heading;
+    // The designs are committed in groups of at most this many, or of those
+    // done in this many seconds; each is reported (designDone) once its
+    // group is committed.
+    std::size_t groupDesigns = 64;
+    double groupSeconds = 0.5;
     // How the run waits for a directory that another program is writing.
     LockWait lockWait;
     // Asked before each directory and each design: true stops the run there
-    // (a signal asked it to). The design in progress is finished first, and
-    // the held description and index lines are written.
+    // (a signal asked it to). The designs begun are finished and committed
+    // first, and the held description and index lines are written.
     std::function<bool()> stopRequested;
     // The run stopped after `done` of the `total` designs of its directory.
     std::function<void(std::size_t done, std::size_t total)> interrupted;

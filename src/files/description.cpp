@@ -1,9 +1,8 @@
 #include "files/description.h"
 
 #include <algorithm>
-#include <chrono>
-#include <exception>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,9 +108,10 @@ std::optional<std::size_t> lineOf(const DescriptionTable& table, const std::stri
     return found->second;
 }
 
-// The file's line replaced, or added after the last one.
+// The file's line replaced, or added after the last one; with a group, the
+// change is undone when the group is dropped.
 void updateDescriptionTable(const std::string& directory, DescriptionTable& table, const std::string& fileName,
-                            std::string_view description) {
+                            std::string_view description, WriteGroup* group = nullptr) {
     std::string text(description.substr(0, std::min<size_t>(description.size(), longestDescription)));
     if (text.size() < descriptionWidth) text.resize(descriptionWidth, ' ');
     std::string entry = fileName + " " + text;
@@ -120,10 +120,27 @@ void updateDescriptionTable(const std::string& directory, DescriptionTable& tabl
     if (entry.find_first_of("\r\n") != std::string::npos)
         throw PlatformError("cannot write", descriptionPath(directory), "",
                             "the description line of " + fileName + " would hold a line end (CR or LF)");
+    const bool wasChanged = table.changed;
     if (std::optional<std::size_t> matched = lineOf(table, fileName)) {
+        whenDropped(group, [&table, at = *matched, old = table.lines[*matched], wasChanged] {
+            table.lines[at] = old;
+            table.changed = wasChanged;
+        });
         table.lines[*matched] = std::move(entry);
     } else {
-        table.lastLineOf[describedName(entry)] = table.lines.size();
+        const std::string name = describedName(entry);
+        auto last = table.lastLineOf.find(name);
+        std::optional<std::size_t> before;
+        if (last != table.lastLineOf.end()) before = last->second;
+        whenDropped(group, [&table, name, before, wasChanged] {
+            table.lines.pop_back();
+            if (before)
+                table.lastLineOf[name] = *before;
+            else
+                table.lastLineOf.erase(name);
+            table.changed = wasChanged;
+        });
+        table.lastLineOf[name] = table.lines.size();
         table.lines.push_back(std::move(entry));
     }
     table.changed = true;
@@ -135,6 +152,7 @@ void writeDescriptionTable(const std::string& directory, DescriptionTable& table
     for (const std::string& line : table.lines) writeText(out, line);
     closeFile(out, group);
     table.changed = false;
+    whenDropped(group, [&table] { table.changed = true; });
 }
 
 // Calls `update` with the directory and name split from the caller's
@@ -152,27 +170,6 @@ void withSplitName(std::string& directory, std::string& fileName, Update update)
     fileName = givenName;
 }
 
-// A held table written whole. When another program changed the file since
-// this run read or wrote it (a line appended, the file replaced), its lines
-// are read again and only this run's own lines are applied to them, so that
-// every other line stays as that program left it.
-void writeHeldTable(const std::string& directory, DescriptionTable& table) {
-    if (fileStamp(descriptionPath(directory)) != table.stamp) {
-        DescriptionTable again = readDescriptionTable(directory);
-        for (const auto& [name, description] : table.own) updateDescriptionTable(directory, again, name, description);
-        again.own = std::move(table.own);
-        again.failed = table.failed;
-        again.writtenAt = table.writtenAt;
-        table = std::move(again);
-    }
-    writeDescriptionTable(directory, table);
-    table.stamp = fileStamp(descriptionPath(directory));
-}
-
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description) {
@@ -183,49 +180,42 @@ void writeFileDescription(std::string& directory, std::string& fileName, std::st
     });
 }
 
-DescriptionTables::DescriptionTables(std::function<double()> clock)
-    : now(clock ? std::move(clock) : std::function<double()>(steadySeconds)) {}
-
-void DescriptionTables::write(std::string& directory, std::string& fileName, std::string_view description) {
+void DescriptionTables::write(std::string& directory, std::string& fileName, std::string_view description,
+                              WriteGroup* group) {
     withSplitName(directory, fileName, [&](const std::string& dir, const std::string& name) {
         auto found = tables.find(dir);
-        if (found == tables.end()) {
-            found = tables.emplace(dir, readDescriptionTable(dir)).first;
-            found->second.writtenAt = now();
-        }
-        updateDescriptionTable(dir, found->second, name, description);
-        found->second.own.emplace_back(name, std::string(description));
+        if (found == tables.end()) found = tables.emplace(dir, readDescriptionTable(dir)).first;
+        DescriptionTable& table = found->second;
+        updateDescriptionTable(dir, table, name, description, group);
+        table.own.emplace_back(name, std::string(description));
+        whenDropped(group, [&table] { table.own.pop_back(); });
     });
 }
 
-void DescriptionTables::writeDue() {
-    const double time = now();
-    for (auto& [directory, table] : tables) {
-        if (!table.changed || table.failed || time - table.writtenAt < 1.0) continue;
-        table.writtenAt = time;
-        try {
-            writeHeldTable(directory, table);
-        } catch (...) {
-            // Tried again only when the directory is done.
-            table.failed = true;
-            throw;
-        }
-    }
-}
-
-void DescriptionTables::finish() {
-    // Every table is tried; the first failure is raised after all.
-    std::exception_ptr failure;
+void DescriptionTables::stage(WriteGroup& group) {
     for (auto& [directory, table] : tables) {
         if (!table.changed) continue;
-        try {
-            writeHeldTable(directory, table);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
+        const std::string path = descriptionPath(directory);
+        if (fileStamp(path) == table.stamp) {
+            writeDescriptionTable(directory, table, &group);
+            whenCommitted(&group, [&table, path] { table.stamp = fileStamp(path); });
+            continue;
         }
+        // The lines as the other program left them, with this run's own.
+        // The held table takes them only once the group is committed: until
+        // then a dropped group still undoes its own lines in it.
+        auto merged = std::make_shared<DescriptionTable>(readDescriptionTable(directory));
+        for (const auto& [name, description] : table.own) updateDescriptionTable(directory, *merged, name, description);
+        merged->own = table.own;
+        DosFile out = openFile(path, FileMode::Write);
+        for (const std::string& line : merged->lines) writeText(out, line);
+        closeFile(out, &group);
+        whenCommitted(&group, [&table, merged, path] {
+            table = std::move(*merged);
+            table.changed = false;
+            table.stamp = fileStamp(path);
+        });
     }
-    tables.clear();
-    if (failure) std::rethrow_exception(failure);
 }
 
 void writeFileDescriptions(std::string directory, const std::vector<FileDescription>& entries, WriteGroup* group) {

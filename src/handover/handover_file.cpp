@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "handover/handover.h"
+#include "platform/commit.h"
 #include "platform/host_names.h"
 
 namespace pd {
@@ -99,20 +101,23 @@ void writeHandoverFile(const std::string& hostPath, const DesignState& state) {
     if (directory.empty()) directory = ".";
     // The temporary file is named as the file layer names its own, so that
     // one a killed run left is removed by a later one and never listed.
-    removeStaleTemporaries(directory.string());
+    prepareDirectory(directory.string());
     std::string temporary;
     Descriptor file;
-    // Holds the temporary file's lock until it is renamed (past its close).
+    // Made without permission bits and locked before it gets them, as the
+    // file layer makes its own: a later run removes it only once its lock
+    // can be taken. The lock is held until the file is renamed (past its close).
     Descriptor lock;
-    {
-        Descriptor place;
-        place.fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        std::string name;
-        if (place.fd >= 0) file.fd = createTemporaryFile(place.fd, targetPath.filename().string(), 0600, name);
-        if (file.fd < 0) throw HandoverError(hostPath + ": cannot write: " + reason());
-        temporary = (directory / name).string();
-        lock.fd = ::dup(file.fd);
+    for (unsigned attempt = 0; file.fd < 0 && attempt < 100; ++attempt) {
+        temporary = (directory / temporaryNameOf(targetPath.filename().string())).string();
+        file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+        if (file.fd < 0 && errno != EEXIST) break;
     }
+    if (file.fd < 0) throw HandoverError(hostPath + ": cannot write: " + reason());
+    while (::flock(file.fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    ::fchmod(file.fd, 0600);
+    lock.fd = ::dup(file.fd);
 
     auto fail = [&](const std::string& why) {
         ::unlink(temporary.c_str());

@@ -1,16 +1,10 @@
 #include "platform/host_names.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <random>
-#include <set>
 
 namespace pd {
 
@@ -19,11 +13,6 @@ namespace {
 constexpr std::string_view temporaryMark = ".postdesign-";
 constexpr std::string_view temporaryEnd = ".tmp~";
 constexpr std::size_t temporaryDigits = 16;
-// Where a temporary file cannot be made locked before it is named, it is
-// made without permission bits and gets its mode once it is locked: one
-// without them whose lock can be taken may be in that moment, and is stale
-// only when it is older than this.
-constexpr int unlockedSeconds = 3600;
 
 bool isHexDigit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); }
 
@@ -36,6 +25,11 @@ std::uint64_t randomNumber() {
     }();
     return generator();
 }
+
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+constexpr std::string_view recordStart = ".postdesign.";
+constexpr std::string_view recordEnd = ".commit~";
 
 }  // namespace
 
@@ -57,75 +51,22 @@ bool isTemporaryName(std::string_view name) {
     return true;
 }
 
-namespace {
-
-// The file is made without a name (O_TMPFILE), locked, and only then linked
-// under its name, so that no moment exists in which it is there unlocked.
-// -1 when the file system or the system cannot do this.
-int createLockedThenNamed(int directory, unsigned mode, std::string& tempName, std::string_view name) {
-#ifdef O_TMPFILE
-    int fd = openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0) return -1;
-    if (flock(fd, LOCK_EX) != 0) {
-        close(fd);
-        return -1;
-    }
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        tempName = temporaryNameOf(name);
-        if (linkat(AT_FDCWD, self.c_str(), directory, tempName.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
-        if (errno != EEXIST) break;
-    }
-    close(fd);
-#else
-    (void)directory, (void)mode, (void)tempName, (void)name;
-#endif
-    return -1;
+std::string commitRecordNameOf(long pid, unsigned long long commit) {
+    return std::string(recordStart) + std::to_string(pid) + "-" + std::to_string(commit) + std::string(recordEnd);
 }
 
-}  // namespace
-
-int createTemporaryFile(int directory, std::string_view name, unsigned mode, std::string& tempName) {
-    if (int fd = createLockedThenNamed(directory, mode, tempName, name); fd >= 0) return fd;
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        tempName = temporaryNameOf(name);
-        // Made without permission bits, which it gets once it is locked: a
-        // kill in between leaves a file that is taken for stale only when old.
-        int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return -1;
-        }
-        int locked = 0;
-        while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (locked == 0) fchmod(fd, static_cast<mode_t>(mode));
-        return fd;
+long commitRecordOwner(std::string_view name) {
+    if (!name.starts_with(recordStart) || !name.ends_with(recordEnd)) return 0;
+    std::string_view tag = name.substr(recordStart.size(), name.size() - recordStart.size() - recordEnd.size());
+    std::size_t dash = tag.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == tag.size()) return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+        if (i == dash) continue;
+        if (!isDigit(tag[i])) return 0;
+        if (i < dash) pid = pid * 10 + (tag[i] - '0');
     }
-    errno = EEXIST;
-    return -1;
-}
-
-void removeStaleTemporaries(const std::string& hostDirectory) {
-    static std::set<std::string> cleaned;
-    if (!cleaned.insert(hostDirectory).second) return;
-    DIR* dir = opendir(hostDirectory.c_str());
-    if (!dir) return;
-    const int directory = dirfd(dir);
-    const std::time_t now = std::time(nullptr);
-    while (dirent* entry = readdir(dir)) {
-        if (!isTemporaryName(entry->d_name)) continue;
-        const int fd = openat(directory, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat file {};
-        // Its writer holds the lock until the file is in place or removed.
-        const bool settled = fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
-                             ((file.st_mode & 07777) != 0 || file.st_mtime + unlockedSeconds <= now);
-        if (settled && flock(fd, LOCK_EX | LOCK_NB) == 0)
-            unlinkat(directory, entry->d_name, 0);
-        close(fd);
-    }
-    closedir(dir);
+    return pid;
 }
 
 bool isDosName(std::string_view name) {

@@ -11,22 +11,20 @@ namespace pd {
 // ".NAME.postdesign-XXXXXXXXXXXXXXXX.tmp~", sixteen hexadecimal digits drawn
 // at random for each file. The mark "postdesign-" and the digits tell this
 // program's temporary files from any other program's (".thesis.tex.123.tmp~"
-// is never taken for one).
+// is never taken for one). Its writer is told by the lock it holds on the
+// file (HostFiles::lock), never by a process number: a process-id namespace
+// that shares the directory has numbers of its own.
 std::string temporaryNameOf(std::string_view name);
 // The name has the form of such a temporary file.
 bool isTemporaryName(std::string_view name);
-// Creates a new temporary file for `name` in the directory (a descriptor of
-// it) with the mode, and locks it (flock): the lock, held as long as the
-// returned descriptor or a duplicate of it is open, tells every other run
-// that the file is being written. Returns the descriptor, or -1 with errno.
-int createTemporaryFile(int directory, std::string_view name, unsigned mode, std::string& tempName);
 
-// Removes, once per directory in a run (before this run writes there), the
-// temporary files of the atomic write that a killed run left: those whose
-// lock can be taken, never by a process number (another process-id
-// namespace sharing the directory has numbers of its own). Failures are
-// ignored: a file that cannot be removed is only left as it was.
-void removeStaleTemporaries(const std::string& hostDirectory);
+// The intent record of a commit (platform/commit.h): ".postdesign.PID-N.commit~"
+// for the N-th commit of process PID.
+std::string commitRecordNameOf(long pid, unsigned long long commit);
+// The process that wrote the record; 0 when the name is not one.
+long commitRecordOwner(std::string_view name);
+// A name the listings leave out: a temporary file or an intent record.
+inline bool isHiddenName(std::string_view name) { return isTemporaryName(name) || commitRecordOwner(name) > 0; }
 
 // A host name that a DOS name can say: no control character, no "\".
 bool isDosName(std::string_view name);

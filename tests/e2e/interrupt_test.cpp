@@ -119,7 +119,9 @@ struct InterruptTest : ::testing::Test {
             described.insert(line.substr(0, line.find(' ')));
         }
         for (const auto& [name, bytes] : now) {
-            if (isTemporaryName(name)) {
+            // A temporary file, or the intent record of a commit that the
+            // next run finishes.
+            if (isHiddenName(name)) {
                 EXPECT_FALSE(settled) << name << " stayed";
                 continue;
             }
