@@ -193,7 +193,9 @@ void DescriptionTables::write(std::string& directory, std::string& fileName, std
 }
 
 void DescriptionTables::stage(WriteGroup& group) {
-    for (auto& [directory, table] : tables) {
+    for (auto& entry : tables) {
+        const std::string& directory = entry.first;
+        DescriptionTable& table = entry.second;
         if (!table.changed) continue;
         const std::string path = descriptionPath(directory);
         if (fileStamp(path) == table.stamp) {
