@@ -302,7 +302,7 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
         return directory;
     };
     front.listed = [&lines] {
-        for (const std::string& skipped : takeSkippedNames()) lines.error(skippedNameMessage(skipped));
+        for (const SkippedName& skipped : takeSkippedNames()) lines.error(skippedNameMessage(skipped));
     };
     front.noFiles = [&lines](const std::string& host) { lines.line("No files... " + host); };
     front.chooseFeeder = [&feederRoot] { return feederRoot.empty() ? 2.0f : 1.0f; };

@@ -315,9 +315,9 @@ bool dosMatch(std::string_view pattern, std::string_view name) {
 struct Listing {
     std::vector<std::string> names;
     size_t next = 0;
-    // Host paths left out because they cannot be DOS names, not yet taken;
-    // and every one ever taken, so that each is named once in a run.
-    std::vector<std::string> skipped;
+    // Host files left out (no DOS name, or only their case differs), not
+    // yet taken; and every one ever taken, so that each is named once in a run.
+    std::vector<SkippedName> skipped;
     std::set<std::string> named;
 };
 
@@ -326,7 +326,7 @@ Listing& listing() {
     return l;
 }
 
-std::vector<std::string> listMatches(std::string_view pattern, std::vector<std::string>& skipped) {
+std::vector<std::string> listMatches(std::string_view pattern, std::vector<SkippedName>& skipped) {
     size_t cut = pattern.find_last_of("\\/");
     std::string_view dirPart, namePart;
     if (cut != std::string_view::npos) {
@@ -354,7 +354,7 @@ std::vector<std::string> listMatches(std::string_view pattern, std::vector<std::
         if (error == ENOENT || error == ENOTDIR) return {};
         throw PlatformError("cannot list", std::string(pattern), dir.host, errorText(error));
     }
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> hostNames;  // upper case, host name
     for (const HostEntry& entry : entries) {
         const std::string& name = entry.name;
         if (isHiddenName(name)) continue;  // a commit in progress, or one a kill left
@@ -369,13 +369,28 @@ std::vector<std::string> listMatches(std::string_view pattern, std::vector<std::
         }
         if (kind != (directories ? HostKind::Directory : HostKind::File)) continue;
         if (!isDosName(name)) {
-            skipped.push_back(joinHost(dir.host, name));
+            skipped.push_back({joinHost(dir.host, name), notADosNameReason()});
             continue;
         }
-        names.push_back(up);
+        hostNames.emplace_back(up, name);
     }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    // Names equal in upper case are one DOS name: the one it opens is
+    // listed, each other one named with the reason.
+    std::sort(hostNames.begin(), hostNames.end());
+    std::vector<std::string> names;
+    for (std::size_t first = 0; first < hostNames.size();) {
+        std::size_t end = first;
+        while (end < hostNames.size() && hostNames[end].first == hostNames[first].first) ++end;
+        const std::string& up = hostNames[first].first;
+        std::string taken = hostNames[first].second;
+        for (std::size_t k = first; k < end; ++k)
+            if (hostNames[k].second == up) taken = up;
+        for (std::size_t k = first; k < end; ++k)
+            if (hostNames[k].second != taken)
+                skipped.push_back({joinHost(dir.host, hostNames[k].second), caseOnlyReason(joinHost(dir.host, taken))});
+        names.push_back(up);
+        first = end;
+    }
     return names;
 }
 
@@ -1054,13 +1069,13 @@ std::string findFirstFile(std::string_view pattern) {
 
 std::size_t listingReadsForLookup() { return lookupListingReads; }
 
-std::vector<std::string> takeSkippedNames() {
+std::vector<SkippedName> takeSkippedNames() {
     Listing& l = listing();
-    std::vector<std::string> out;
-    for (std::string& path : l.skipped)
-        if (l.named.insert(path).second) out.push_back(std::move(path));
+    std::vector<SkippedName> out;
+    for (SkippedName& s : l.skipped)
+        if (l.named.insert(s.hostPath).second) out.push_back(std::move(s));
     l.skipped.clear();
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin(), out.end(), [](const SkippedName& a, const SkippedName& b) { return a.hostPath < b.hostPath; });
     return out;
 }
 

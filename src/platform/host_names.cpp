@@ -99,8 +99,14 @@ std::string printableName(std::string_view name) {
     return out;
 }
 
-std::string skippedNameMessage(std::string_view hostPath) {
-    return "skipped " + printableName(hostPath) + ": the name cannot be a DOS name (a control character or \"\\\")";
+std::string notADosNameReason() { return "the name cannot be a DOS name (a control character or \"\\\")"; }
+
+std::string caseOnlyReason(std::string_view takenHostPath) {
+    return "only the case of its name tells it from " + std::string(takenHostPath) + ", which is taken";
+}
+
+std::string skippedNameMessage(const SkippedName& skipped) {
+    return "skipped " + printableName(skipped.hostPath) + ": " + printableName(skipped.reason);
 }
 
 }  // namespace pd

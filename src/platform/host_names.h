@@ -31,7 +31,17 @@ bool isDosName(std::string_view name);
 // The name with its control characters written as escapes ("\n", "\x01"),
 // for a message of one line.
 std::string printableName(std::string_view name);
-// The message that names a host file left out of a listing.
-std::string skippedNameMessage(std::string_view hostPath);
+// A host file that a listing left out, and why.
+struct SkippedName {
+    std::string hostPath;
+    std::string reason;
+    bool operator==(const SkippedName&) const = default;
+};
+// The reason of a name that no DOS name can say.
+std::string notADosNameReason();
+// The reason of a name that only its case tells from the one that is taken.
+std::string caseOnlyReason(std::string_view takenHostPath);
+// The message that names a host file left out of a listing: "skipped PATH: REASON".
+std::string skippedNameMessage(const SkippedName& skipped);
 
 }  // namespace pd

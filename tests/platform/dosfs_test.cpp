@@ -425,10 +425,12 @@ TEST_F(DosFsTest, NamesThatCannotBeDosNamesAreLeftOutAndNamedOnce) {
     for (const char* name : {"GOOD.VHD", "new\nline.VHD", "back\\slash.VHD", "tab\tbed.VHD", "del\x7f.VHD"})
         putBytes(root / name, "");
     EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"GOOD.VHD"});
-    EXPECT_EQ(takeSkippedNames(), (std::vector<std::string>{root / "back\\slash.VHD", root / "del\x7f.VHD",
-                                                            root / "new\nline.VHD", root / "tab\tbed.VHD"}));
+    std::vector<SkippedName> expected;
+    for (const char* name : {"back\\slash.VHD", "del\x7f.VHD", "new\nline.VHD", "tab\tbed.VHD"})
+        expected.push_back({root / name, notADosNameReason()});
+    EXPECT_EQ(takeSkippedNames(), expected);
     EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"GOOD.VHD"});
-    EXPECT_EQ(takeSkippedNames(), std::vector<std::string>{});
+    EXPECT_EQ(takeSkippedNames(), std::vector<SkippedName>{});
     EXPECT_EQ(printableName("new\nline\r\x01.VHD"), "new\\nline\\r\\x01.VHD");
 }
 
@@ -438,7 +440,22 @@ TEST_F(DosFsTest, NamesEqualInUpperCaseResolveTheSameWayEveryTime) {
     putBytes(root / "Tank.Vhd", "mixed");
     EXPECT_EQ(hostPathOf("tank.vhd"), root / "tank.vhd");  // the exact name first
     EXPECT_EQ(hostPathOf("TANK.vhd"), root / "TANK.VHD");  // else the first in byte order
+    // Listed once, as the one its DOS name opens; each other one is named
+    // with the reason, once.
+    takeSkippedNames();
     EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"TANK.VHD"});
+    EXPECT_EQ(takeSkippedNames(), (std::vector<SkippedName>{{root / "Tank.Vhd", caseOnlyReason(root / "TANK.VHD")},
+                                                            {root / "tank.vhd", caseOnlyReason(root / "TANK.VHD")}}));
+    EXPECT_EQ(skippedNameMessage({root / "tank.vhd", caseOnlyReason(root / "TANK.VHD")}),
+              "skipped " + root / "tank.vhd" + ": only the case of its name tells it from " + root / "TANK.VHD" +
+                  ", which is taken");
+    // Without the exact upper-case name, the first in byte order is taken.
+    fs::remove(root.path / "TANK.VHD");
+    fs::remove(root.path / "tank.vhd");
+    putBytes(root / "tank.VHD", "lower");
+    EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"TANK.VHD"});
+    EXPECT_EQ(takeSkippedNames(), (std::vector<SkippedName>{{root / "tank.VHD", caseOnlyReason(root / "Tank.Vhd")}}));
+    EXPECT_EQ(hostPathOf("TANK.VHD"), root / "Tank.Vhd");
 }
 
 TEST_F(DosFsTest, ListingsFollowDosWildcardsInUpperCaseOrder) {
