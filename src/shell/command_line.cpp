@@ -15,6 +15,9 @@ std::string usageText() {
            "  postdesign check [--state FILE] [--json] DESIGN...\n"
            "                          recalculate each DESIGN and tell which limits it\n"
            "                          breaks and which rows use the most\n"
+           "  postdesign compare [--state FILE] [--json] DESIGN...\n"
+           "                          recalculate each DESIGN and show their figures side\n"
+           "                          by side, with the difference to the first\n"
            "  postdesign library ROOT OUTDIR\n"
            "                          make the quick-help files of ROOT into an HTML site\n"
            "                          in OUTDIR\n"
@@ -39,6 +42,7 @@ std::string helpText() {
            "127 the main program could not be found (the state stays in its file).\n"
            "check: 0 when every design is within its limits,\n"
            "1 when any is not, 2 for a wrong command line or a file that could not be\n"
+           "read. compare: 0, or 2 for a wrong command line or a file that could not be\n"
            "read. library: 0 (also with warnings), 1 when ROOT cannot be read or OUTDIR\n"
            "cannot be written.\n"
            "\n"
@@ -99,9 +103,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (args.size() > 1) throw UsageError{"--version takes no arguments"};
         return cl;
     }
-    if (first == "calc" || first == "profile" || first == "resave" || first == "check") {
+    if (first == "calc" || first == "profile" || first == "resave" || first == "check" ||
+        first == "compare") {
         cl.kind = first == "calc" ? CommandKind::Calc : first == "profile" ? CommandKind::Profile : CommandKind::Resave;
         if (first == "check") cl.kind = CommandKind::Check;
+        if (first == "compare") cl.kind = CommandKind::Compare;
         bool optionsEnded = false;
         for (std::size_t i = 1; i < args.size(); ++i) {
             const std::string& a = args[i];
@@ -112,7 +118,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 auto& target = a == "--state" ? cl.stateFile : cl.feederRoot;
                 if (target) throw UsageError{a + " given twice"};
                 target = args[++i];
-            } else if (!optionsEnded && a == "--json" && cl.kind == CommandKind::Check) {
+            } else if (!optionsEnded && a == "--json" && (cl.kind == CommandKind::Check || cl.kind == CommandKind::Compare)) {
                 cl.json = true;
             } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
                 throw UsageError{"unknown option " + a};
@@ -120,8 +126,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 cl.operands.push_back(a);
             }
         }
-        if (cl.kind == CommandKind::Check) {
-            if (cl.operands.empty()) throw UsageError{"check needs at least one design file"};
+        if (cl.kind == CommandKind::Check || cl.kind == CommandKind::Compare) {
+            if (cl.operands.empty()) throw UsageError{first + " needs at least one design file"};
         } else if (cl.kind == CommandKind::Resave) {
             if (cl.operands.empty()) throw UsageError{"resave needs at least one directory"};
         } else if (cl.operands.size() != 1) {

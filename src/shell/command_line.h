@@ -7,7 +7,7 @@
 
 namespace pd {
 
-enum class CommandKind { Interactive, Calc, Profile, Resave, Help, Version, Check, Library };
+enum class CommandKind { Interactive, Calc, Profile, Resave, Help, Version, Check, Compare, Library };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Interactive;
@@ -15,7 +15,7 @@ struct CommandLine {
     std::optional<std::string> stateFile;     // --state FILE
     std::optional<std::string> feederRoot;    // --feeder ROOT
     std::vector<std::string> operands;        // DESIGN, or the DIRs, or ROOT and OUTDIR
-    bool json = false;                        // check --json
+    bool json = false;                        // check --json, compare --json
 };
 
 struct UsageError {
