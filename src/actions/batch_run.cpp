@@ -263,8 +263,12 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
                       const std::string& feederRoot, std::ostream& out, std::ostream& err,
                       ResaveProgress progress) {
     ResaveLines lines{out, err, progress};
+    // Without a feeder root or a quick-help root in the state, each
+    // directory's index entries go into that directory, not into wherever
+    // the command was started.
+    const bool rootPerDirectory = feederRoot.empty() && s.qhRootDirectory.empty();
     BatchFrontEnd front;
-    front.directoryOf = [&lines](const std::string& host) -> std::optional<std::string> {
+    front.directoryOf = [&lines, &s, rootPerDirectory](const std::string& host) -> std::optional<std::string> {
         lines.clearProgress();
         std::optional<std::string> dos = commandDosPath(host, lines.err);
         if (!dos) return std::nullopt;
@@ -273,7 +277,9 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
             lines.error(host + ": no such directory");
             return std::nullopt;
         }
-        return batchDirectory(*dos);
+        std::string directory = batchDirectory(*dos);
+        if (rootPerDirectory) s.qhRootDirectory = directory;
+        return directory;
     };
     front.listed = [&lines] {
         for (const std::string& skipped : takeSkippedNames()) lines.error(skippedNameMessage(skipped));
@@ -290,6 +296,7 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
     front.failed = [&lines](const std::string& message) { lines.error(message); };
     front.directoryDone = [] {};
     const int status = runBatch(s, hostDirectories, front);
+    if (rootPerDirectory) s.qhRootDirectory.clear();
     lines.clearProgress();
     return status;
 }

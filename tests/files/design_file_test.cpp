@@ -339,6 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"CUTFACES.VHD", "line 951: expected a number for face armour 4, found the end of the file"},
         DamagedCase{"BIGNUM.VHD", "line 3: expected a number for the hull capacity, found \"1E999 \""},
         DamagedCase{"TRAILING.VHD", "line 9: expected a number for design-table row 1 p1, found \"12abc \""},
+        DamagedCase{"NANVALUE.VHD", "line 3: expected a number for the hull capacity, found \"NaN\""},
+        DamagedCase{"INFVALUE.VHD", "line 16: expected a number for design-table row 1 cost, found \"-Inf \""},
         DamagedCase{"NANCOUNT.VHD", "line 414: expected a count from 0 to 10000 for the sensor section, found \"NaN\""},
         DamagedCase{"MIXED.VHD", "line 16: expected a number for design-table row 1 cost, found \"ROW 2               \""}));
 
