@@ -13,7 +13,6 @@
 #include "design/reset.h"
 #include "console/console.h"
 #include "design/codes.h"
-#include "standutl/helpers.h"
 
 namespace pd {
 
@@ -271,7 +270,7 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
         throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
     }
     DesignState loaded = state;
-    resetDesign(loaded);
+    resetDesign(loaded, [&progress](std::string_view text) { progress.line(text); });
     loaded.designFileName = name;
     try {
         ValueReader in{file, name, {}};
@@ -386,7 +385,5 @@ void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* 
         writeNumber(f, path, face < s.faceArmour.size() ? s.faceArmour[face] : 0.0f);
     closeFile(f, group);
 }
-
-void showDesignFileError(const DesignFileError& error) { showPromptError(error.what()); }
 
 }  // namespace pd

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "actions/file_prompts.h"
 #include "files/design_file.h"
 #include "files/design_text.h"
 #include "files/file_fixture.h"
@@ -31,6 +32,11 @@ DesignState userState() {
     return s;
 }
 
+// Prints what the loader reports, as the menu's progress screen does.
+struct PrintedProgress : CalcProgress {
+    void line(std::string_view text) override { printText(text); }
+};
+
 struct NameCase {
     std::string given;     // the name handed to the reader, on drive T:
     std::string hostFile;  // the file in the drive's directory
@@ -47,8 +53,9 @@ TEST_P(DesignFileNames, LoadOnlyWhatTheNameNames) {
     ScriptedConsole sc;
     DesignState s = userState();
     const DesignState before = s;
+    PrintedProgress progress;
 
-    EXPECT_EQ(readDesignFile(s, drive.dos(c.given)), c.loads);
+    EXPECT_EQ(readDesignFile(s, drive.dos(c.given), progress), c.loads);
     if (c.loads) {
         EXPECT_EQ(s.designName, fixedText("LOADED", designNameWidth));
         EXPECT_EQ(s.designFileName, drive.dos(c.fileName));
