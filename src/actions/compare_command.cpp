@@ -8,7 +8,6 @@
 #include "actions/library_html.h"
 #include "actions/library_pictures.h"
 #include "calc/limits.h"
-#include "console/scripted_console.h"
 #include "design/codes.h"
 #include "handover/handover_json.h"
 #include "platform/cp437.h"
@@ -235,9 +234,6 @@ int compareCommand(const std::optional<std::string>& stateFile, bool json, const
                    std::ostream& out, std::ostream& err) {
     std::optional<DesignState> start = commandState(stateFile, err);
     if (!start) return 2;
-    // No terminal: the loader's lines and the heading go to a console model
-    // that nobody sees; the heading still applies its limit checks.
-    ScriptedConsole silentScreen;
     std::vector<std::string> files;
     std::vector<CompareFigures> figures;
     bool trouble = false;
