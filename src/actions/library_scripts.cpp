@@ -46,18 +46,16 @@ const char* const indexScript = R"JS(
 (function(){
 var table=document.querySelector('table.designs');if(!table)return;
 var head=table.tHead.rows[0],heads=[].slice.call(head.cells),tbody=table.tBodies[0];
-var column={};heads.forEach(function(h,i){column[h.dataset.k]=i+1;});
+var column={};heads.forEach(function(h,i){if(h.dataset.k)column[h.dataset.k]=i;});
 var kindWords={'1':'vehicle','2':'aircraft','3':'helicopter'};
 var dots={};[].forEach.call(document.querySelectorAll('a.dot'),function(a){dots[a.getAttribute('href')]=a;});
-function figure(r,k){var c=r.cells[column[k]];if(!c)return NaN;var v=c.dataset.v;return v===undefined||v===''?NaN:parseFloat(v);}
-// The tick column is made here: without script there is nothing to tick.
-var th=document.createElement('th');th.textContent='Compare';head.insertBefore(th,heads[0]);
+function figure(r,k){var v=r.cells[column[k]].dataset.v;return v===undefined||v===''?NaN:parseFloat(v);}
 var data=[].map.call(tbody.rows,function(r){
- var a=r.cells[0].querySelector('a'),href=a?a.getAttribute('href'):'',td=r.insertCell(0),box=document.createElement('input');
- box.type='checkbox';box.setAttribute('aria-label','Compare '+(a?a.textContent:''));td.appendChild(box);
- var d={row:r,box:box,href:href,stem:href.replace(/\.html$/,''),name:(a?a.textContent:r.cells[1].textContent).toUpperCase(),
-  kind:r.cells[column.kind].dataset.v,valid:r.cells[column.valid].dataset.v,tl:figure(r,'tl'),cost:figure(r,'cost'),
-  speed:figure(r,'speed'),dot:dots[href]};
+ var a=r.cells[column.name].querySelector('a'),href=a?a.getAttribute('href'):'';
+ var d={row:r,box:r.cells[0].firstChild,href:href,stem:href.replace(/\.html$/,''),
+  name:(a?a.textContent:r.cells[column.name].textContent).toUpperCase(),kind:r.cells[column.kind].dataset.v,
+  valid:r.cells[column.valid].dataset.v,tl:figure(r,'tl'),cost:figure(r,'cost'),speed:figure(r,'speed'),dot:dots[href],
+  dotShown:true};
  r.pd=d;return d;});
 // Sorting: a heading pressed again turns the order round; empty cells stay last.
 heads.forEach(function(h){var b=h.querySelector('button');if(!b)return;b.addEventListener('click',function(){
@@ -82,7 +80,7 @@ function apply(){
   var ok=words.every(function(w){return d.name.indexOf(w)>=0;})&&(!kind||d.kind===kind)&&(!valid||d.valid===valid)&&
    within(d.tl,tl[0],tl[1])&&within(d.cost,cost[0],cost[1])&&within(d.speed,speed[0],speed[1]);
   if(d.row.hidden===ok)d.row.hidden=!ok;
-  if(d.dot)d.dot.style.display=ok?'':'none';
+  if(d.dot&&d.dotShown!==ok){d.dot.style.display=ok?'':'none';d.dotShown=ok;}
   if(ok)shown++;});
  count.textContent=shown+' of '+data.length+' designs shown';
  writeAddress();}

@@ -31,7 +31,7 @@ std::string page(const std::string& title, const std::string& body, const std::s
                       "<a href=\"helicopters.html\">Helicopter Index</a></nav>\n";
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n<link rel=\"icon\" href=\"data:,\">\n"
-                       "<title>" + htmlEscaped(title) + "</title>\n<style>" + libraryStyle + "</style>\n</head>\n<body>\n" +
+                       "<noscript><style>.t{display:none}</style></noscript>\n<title>" + htmlEscaped(title) + "</title>\n<style>" + libraryStyle + "</style>\n</head>\n<body>\n" +
                        nav + "<main>\n" + body + "</main>\n";
     if (!scriptFile.empty()) html += "<script src=\"" + scriptFile + "\"></script>\n";
     if (!script.empty()) html += "<script>" + script + "</script>\n";
@@ -184,10 +184,15 @@ struct Builder {
         for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
     }
 
-    const Entry* entryOf(const std::string& name) const {
-        for (const Entry& e : entries)
-            if (e.name == name && e.profile) return &e;
-        return nullptr;
+    // The design of each name, looked up as its page is made.
+    std::map<std::string, const Entry*> designOf;
+
+    const Entry* entryOf(const std::string& name) {
+        if (designOf.empty())
+            for (const Entry& e : entries)
+                if (e.profile) designOf.emplace(e.name, &e);
+        auto found = designOf.find(name);
+        return found == designOf.end() ? nullptr : found->second;
     }
 
     void contextPages() {
@@ -284,7 +289,7 @@ struct Builder {
             std::optional<bool> valid = withinShownLimits(f);
             const std::string mark = !valid ? "" : *valid ? utf8Text(std::string(1, checkMark)) : "No";
             const std::string cost = f.cost ? moneyText(static_cast<float>(*f.cost)) : "";
-            rows += "<tr><td>" + link + "</td>" + cell(kindWord, e.kind ? std::to_string(e.kind) : "", false) +
+            rows += "<tr><td class=\"t\"><input type=\"checkbox\"></td><td>" + link + "</td>" + cell(kindWord, e.kind ? std::to_string(e.kind) : "", false) +
                     cell(htmlText(f.techCode), sortNumber(f.techLevel), true) +
                     cell(figureText(f.hullCapacity, 1), sortNumber(f.hullCapacity), true) +
                     cell(figureText(f.loadedTons, 2), sortNumber(f.loadedTons), true) +
@@ -301,8 +306,8 @@ struct Builder {
                ". Press a column's heading to sort by it. The check mark is the profile's: volume within "
                "the hull and weight within the lift (the profile does not show the power used).</p>\n" +
                findForm(kind == 0) + "<h2>Speed against cost</h2>\n" + speedCostPicture(dots) +
-               "\n<h2>Designs</h2>\n<div class=\"scroll\"><table class=\"designs\">\n<thead><tr>" +
-               head("name", "Design", false) + head("kind", "Kind", true) + head("tl", "TL", true) +
+               "\n<h2>Designs</h2>\n<div class=\"scroll\"><table class=\"designs\">\n<thead><tr>"
+               "<th class=\"t\">Compare</th>" + head("name", "Design", false) + head("kind", "Kind", true) + head("tl", "TL", true) +
                head("volume", "Volume (kl)", true) + head("mass", "Mass (tons)", true) +
                head("cost", "Cost", true) + head("speed", "Speed (kph)", true) + head("valid", "Valid", true) +
                "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table></div>\n";
@@ -360,7 +365,7 @@ struct Builder {
 }  // namespace
 
 LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles) {
-    Builder b{root, missingFiles, {}, {}, {}, {}, {}, {}};
+    Builder b{root, missingFiles, {}, {}, {}, {}, {}, {}, {}};
     b.nameFiles();
     b.resolveLinks();
     b.collectDesigns();
