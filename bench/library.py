@@ -94,7 +94,8 @@ def open_time(browser, url, ready):
     else:
         lb.fail("%s did not open within a minute" % url)
     # The first frame painted after it.
-    browser.evaluate("new Promise(function(r){requestAnimationFrame(function(){requestAnimationFrame(r);});})")
+    browser.evaluate("new Promise(function(r){requestAnimationFrame(function(){requestAnimationFrame(r);});})",
+                     wait=True)
     return time.monotonic() - start
 
 

@@ -149,6 +149,7 @@ CompareFigures compareFigures(const DesignState& s) {
     f.defenceDM = performance.p2;
     f.crew = tableCell(f.craftKind == 1 ? s.groundCrew : s.craftCrew, 0, 0);
     f.valid = brokenLimits(s).empty();
+    f.settled = s.settling.settled();
     return f;
 }
 
@@ -173,6 +174,8 @@ std::vector<std::string> compareLines(const std::vector<std::string>& files, con
         });
     }
     add("Valid", [&](std::size_t i) { return std::string(f[i].valid ? "yes" : "no"); });
+    if (std::any_of(f.begin(), f.end(), [](const CompareFigures& d) { return !d.settled; }))
+        add("Settles", [&](std::size_t i) { return std::string(f[i].settled ? "yes" : "no (goes round)"); });
 
     std::vector<std::size_t> widths(f.size(), narrowestColumn);
     for (const auto& row : rows)
@@ -225,7 +228,8 @@ std::string compareJson(const std::vector<std::string>& files, const std::vector
             difference += (difference.empty() ? "" : ", ") + std::string("\"") + row.key + "\": " +
                           jsonNumber(v && first ? std::optional<double>(*v - *first) : std::nullopt);
         }
-        json += std::string(", \"valid\": ") + (d.valid ? "true" : "false") + ", \"difference\": {" + difference + "}}";
+        json += std::string(", \"valid\": ") + (d.valid ? "true" : "false") + ", \"settled\": " +
+                (d.settled ? "true" : "false") + ", \"difference\": {" + difference + "}}";
     }
     return json + (f.empty() ? "]\n" : "\n]\n");
 }

@@ -25,7 +25,8 @@ struct CompareFigures {
     float cost = 0;
     float maxSpeed = 0;  // kph
     float agility = 0, defenceDM = 0, crew = 0;
-    bool valid = true;  // within every limit the heading checks
+    bool valid = true;    // within every limit the heading checks
+    bool settled = true;  // the calculation came to rest (not going round between states)
 };
 
 CompareFigures compareFigures(const DesignState& s);
@@ -36,7 +37,7 @@ std::vector<std::string> compareLines(const std::vector<std::string>& files, con
 // One JSON array of objects: file, name, kind, kindName, techLevel, techCode,
 // usedKL, capacityKL, loadedTons, liftTons (null for a ground vehicle),
 // powerUsedMW, powerOutputMW, cost, maxSpeed, agility, defenceDM, crew,
-// valid, and difference (the numbers less the first design's).
+// valid, settled, and difference (the numbers less the first design's).
 std::string compareJson(const std::vector<std::string>& files, const std::vector<CompareFigures>& f);
 
 // Each design (a host path) is loaded into a fresh copy of the state of

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -79,6 +80,7 @@ TEST_F(CompareCommand, FiguresAreTheOnesCalcGives) {
     // The helicopter is over its lift; the others keep their limits.
     EXPECT_EQ(all[0]["valid"], true);
     EXPECT_EQ(all[1]["valid"], false);
+    EXPECT_EQ(all[1]["settled"], true);
     EXPECT_EQ(all[2]["liftTons"], nullptr);
     EXPECT_EQ(all[2]["difference"]["liftTons"], nullptr);
 }
@@ -96,7 +98,9 @@ TEST_F(CompareCommand, ColumnsLineUpWithinEightyColumns) {
             columns = {line.find("Helicopter"), line.find("Ground vehicle")};
         } else if (line.starts_with("Cost (Cr)")) {
             ASSERT_EQ(columns.size(), 2u);
-            EXPECT_EQ(line.find("323,323 (-78,902)"), columns[0]) << line;
+            // The helicopter's cost and its difference stand where its kind stands.
+            static const std::regex figureThenDifference("[0-9][0-9,]* \\([+-][0-9][0-9,]*\\).*");
+            EXPECT_TRUE(std::regex_match(line.substr(columns[0]), figureThenDifference)) << line;
             EXPECT_NE(line.find(" (+", columns[1]), std::string::npos) << line;
         } else if (line.starts_with("Lift (tons)")) {
             EXPECT_TRUE(line.ends_with(" -")) << "a ground vehicle has no lift: " << line;

@@ -115,11 +115,21 @@ class Browser:
         self.call("Emulation.setDeviceMetricsOverride",
                   {"width": 1000, "height": 1100, "deviceScaleFactor": 1, "mobile": False})
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+    def evaluate(self, expression, wait=False):
+        """The value of the expression in the page (with wait, of the promise it gives)."""
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": wait})
         if "exceptionDetails" in result:
             raise RuntimeError("evaluation failed: " + expression)
         return result["result"].get("value")
+
+    def go_back(self):
+        """history.back(); the page may be gone before the call returns."""
+        try:
+            self.evaluate("history.back()")
+        except RuntimeError as e:
+            if "navigated or closed" not in str(e):
+                raise
 
     def wait_for_page(self, url_end, anywhere=False):
         """Waits until the tab shows a page whose address ends with url_end (or holds it), fully loaded."""
@@ -264,7 +274,8 @@ def both_widths(browser, shots, name):
     """Screenshots at 1280 and 390 pixels; the layout checked at each."""
     for pixels in (1280, 390):
         browser.width(pixels)
-        browser.evaluate("new Promise(function(r){requestAnimationFrame(function(){requestAnimationFrame(r);});})")
+        browser.evaluate("new Promise(function(r){requestAnimationFrame(function(){requestAnimationFrame(r);});})",
+                         wait=True)
         expect_layout(browser, "%s at %d px" % (name, pixels))
         browser.screenshot(os.path.join(shots, "%s-%d.png" % (name, pixels)))
     browser.width(1280)
@@ -308,18 +319,15 @@ def expect_compared(browser, expected):
         fail("the comparison shows %r, expected %r" % ([c["name"] for c in columns], sorted(by_name)))
     for column in columns:
         design = by_name[column["name"]]
-        if design["name"] != 'Ranger scout car, "Mk 2"':
-            continue  # until calc gives the figures a save writes, only the design that settles at once
         for key, shown in column["figures"].items():
             want = design.get(key)
             if want is None or shown is None:
                 if (want is None) != (shown is None):
                     fail("%s, %s: the page shows %r, compare %r" % (column["name"], key, shown, want))
                 continue
-            # The profile prints a figure to two decimals, a cost to a tenth of its unit.
-            tolerance = max(0.0051, abs(want) * 0.00051 if key == "cost" else 0.0)
-            if key == "usedKL":
-                tolerance = 0.011  # the capacity less the free space shown to two decimals
+            # The profile prints a figure to two decimals, a speed to one, a cost to a tenth of its unit
+            # (KCr, MCr); the volume used is the capacity less the free space shown to two decimals.
+            tolerance = {"cost": abs(want) * 0.00051, "maxSpeed": 0.051, "usedKL": 0.011}.get(key, 0.0051)
             if abs(shown - want) > tolerance:
                 fail("%s, %s: the page shows %r, compare --json %r" % (column["name"], key, shown, want))
     if sum(c["best"] for c in columns) == 0:
@@ -355,7 +363,7 @@ def run_pages(browser, site, shots, compared):
     if printed[0] != "none" or printed[1] > printed[2] + 1:
         fail("printed, the design page shows its navigation or a profile wider than the page: %r" % printed)
     browser.pdf(os.path.join(shots, "2-design-page.pdf"))
-    browser.evaluate("history.back()")
+    browser.go_back()
     browser.wait_for_page("/index.html")
     expect_title(browser, "Main Index · Design library")
 
@@ -365,7 +373,7 @@ def run_pages(browser, site, shots, compared):
     browser.click(row)
     browser.wait_for_page("/" + link)
     expect_title(browser, 'Ranger scout car, "Mk 2" · Design library')
-    browser.evaluate("history.back()")
+    browser.go_back()
     browser.wait_for_page("/index.html")
 
     # The project's own sorting: by speed, fastest first on the second press, the arrow showing it.
