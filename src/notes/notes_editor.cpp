@@ -500,6 +500,7 @@ void editText(ConsoleValues& s, float n, float r, float c, float w) {
         throw std::invalid_argument("notes editor: text area off the screen");
 
     ensureLines(s, lines);
+    const TypingText typing;
     Editor editor{s, lines, top, left, width};
     try {
         editor.run();
