@@ -1,18 +1,24 @@
 #include "actions/command_design.h"
 
 #include <filesystem>
+#include <iostream>
+#include <iterator>
 
 #include "files/design_file.h"
 #include "platform/dosfs.h"
+#include "calc/limits.h"
 #include "handover/handover.h"
-#include "screens/heading.h"
 #include "handover/sample_state.h"
 
 namespace pd {
 
 std::optional<DesignState> commandState(const std::optional<std::string>& stateFile, std::ostream& err) {
     try {
-        return stateFile ? readHandoverFile(*stateFile) : sampleState();
+        if (!stateFile) return sampleState();
+        // "-": the state comes on standard input, as a pipe from calc.
+        if (*stateFile == "-")
+            return stateFromJson(std::string(std::istreambuf_iterator<char>(std::cin), {}), "standard input");
+        return readHandoverFile(*stateFile);
     } catch (const HandoverError& e) {
         err << "postdesign: " << e.what() << "\n";
         return std::nullopt;
@@ -53,7 +59,7 @@ bool loadCommandDesign(DesignState& state, const std::string& hostPath, std::ost
         err << "postdesign: " << e.what() << "\n";
         return false;
     }
-    drawHeading(state);
+    checkLimits(state);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "standutl/field_editor.h"
 #include "standutl/file_selector.h"
+#include "files/description.h"
 #include "format/texts.h"
 #include "standutl/helpers.h"
 #include "standutl/list_selector.h"
@@ -34,7 +35,7 @@ bool chooseCompanion(DesignState& s, MenuFiles& files, const std::string& title,
     chooseOption(s, shown + newFile);
     if (s.optionNumber != 2) return true;
     std::string confirm = "N";
-    files.chosenFileName = selectFile(s, title, "A:\\", extension, confirm);
+    files.chosenFileName = selectFile(s, title, "A:\\", extension, confirm, fileDescriptionOf);
     return !files.chosenFileName.empty();
 }
 
@@ -91,7 +92,7 @@ bool editNotesHere(DesignState& s, MenuFiles& files) {
     if (s.lineBuffer.size() < notesLines + 1) s.lineBuffer.resize(notesLines + 1);
     std::copy(typed.lines.begin(), typed.lines.end(), s.lineBuffer.begin() + 1);
     clearScreen();
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     editText(s, notesLines, 5, 1, 80);
     if (s.resultText == "ABANDONED") {
         files.keptNotes.erase(typed.fileName);
@@ -141,7 +142,7 @@ std::string chooseSubdirectory(DesignState& s) {
     options += keepCurrent;
     showSkippedNames();
     clearScreen();
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     locate(6, 20);
     setColour(3);
     printText("Select subdirectory");

@@ -1,7 +1,5 @@
 #include "design/reset.h"
 
-#include "console/console.h"
-
 namespace pd {
 
 namespace {
@@ -23,8 +21,8 @@ void setRow(DesignState& s, int row, float Component::*field, float value) {
 
 }  // namespace
 
-void resetDesign(DesignState& s) {
-    printText("  Resetting arrays");
+void resetDesign(DesignState& s, const std::function<void(std::string_view)>& report) {
+    if (report) report(resetLine);
     if (!s.designTable.empty()) {
         const Component blank = s.designTable[0];
         for (std::size_t i = 1; i < s.designTable.size(); ++i) s.designTable[i] = blank;
@@ -59,6 +57,17 @@ void resetDesign(DesignState& s) {
     setCell(s.craftCrew, 1, 1, 1);
     setRow(s, 22, &Component::p1, 1);
     setRow(s, 32, &Component::p1, 1);
+}
+
+void clearCarriedFigures(DesignState& s) {
+    s.totalKL = 0;
+    s.totalTons = 0;
+    s.totalMW = 0;
+    s.totalCost = 0;
+    s.controlValues.fill(0);
+    setCell(s.groundCrew, 0, 0, 0);
+    setCell(s.craftCrew, 0, 0, 0);
+    s.settling = Settling{};
 }
 
 }  // namespace pd

@@ -1,19 +1,14 @@
-#include <exception>
-#include <iostream>
-
 #include "shell/program_entry.h"
-#include "terminal/terminal.h"
+#include "shell/program_start.h"
 
 namespace pd {
 
 int postdesignProgram(const std::vector<std::string>& args) {
-    try {
-        return postdesignMain(args);
-    } catch (const std::exception& e) {
-        stopTerminal();
-        std::cerr << "postdesign: " << e.what() << "\n";
-        return 1;
-    }
+    return runGuarded("postdesign", [&] { return postdesignMain(args); });
+}
+
+int korvanteProgram(const std::vector<std::string>& args) {
+    return runGuarded("korvante", [&] { return korvanteMain(args); });
 }
 
 }  // namespace pd

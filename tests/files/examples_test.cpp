@@ -13,7 +13,7 @@
 #include "platform/dosfs.h"
 #include "screens/heading.h"
 #include "design/codes.h"
-#include "standutl/helpers.h"
+#include "files/description.h"
 #include "console/scripted_console.h"
 
 namespace pd::test {
@@ -32,17 +32,12 @@ std::string saveDescription(const DesignState& s) {
     return text;
 }
 
-// The design as its user would save it: recalculated until the figures that
-// follow the previous calculation (take-off options, endurance) settle, and
-// with the heading's limit checks applied.
+// The design as its user would save it: calculated, and with the heading's
+// limit checks applied.
 DesignState calculated(DesignState s) {
     ScriptedConsole screen;
-    for (int pass = 0; pass < 50; ++pass) {
-        float cost = s.totalCost, tons = s.totalTons, mw = s.totalMW;
-        calculateDesign(s);
-        if (pass > 0 && cost == s.totalCost && tons == s.totalTons && mw == s.totalMW) break;
-    }
-    drawHeading(s);
+    calculateDesign(s);
+    drawHeading(s, checkLimits(s));
     s.designChanged = 0;
     return s;
 }
@@ -138,7 +133,7 @@ TEST(Examples, EachLoadsBackAsTheDesignThatWasSaved) {
         ScriptedConsole screen;
         DesignState loaded = saved;
         ASSERT_TRUE(readDesignFile(loaded, drive.dos(d.file)));
-        drawHeading(loaded);
+        drawHeading(loaded, checkLimits(loaded));
         expectSameState(loaded, saved);
     }
 }
