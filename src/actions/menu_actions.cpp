@@ -1,6 +1,7 @@
 #include "actions/menu_actions.h"
 
 #include "actions/batch_run.h"
+#include "actions/external_editor.h"
 #include "platform/dosfs.h"
 #include "terminal/programs.h"
 #include "screens/heading.h"
@@ -121,11 +122,13 @@ bool editNotesHere(DesignState& s, MenuFiles& files) {
     return true;
 }
 
-// The notes file and the profile file in the external editor.
+// The notes file and the profile file in the external editor, in the
+// terminal's encoding; characters the code page cannot keep are named.
 void runExternalEditor(const MenuFiles& files) {
-    std::vector<std::string> hostFiles{hostPathOf(files.chosenFileName)};
-    if (!files.profileFileName.empty()) hostFiles.push_back(hostPathOf(files.profileFileName));
-    runEditor(hostFiles);
+    std::vector<std::string> dosFiles{files.chosenFileName};
+    if (!files.profileFileName.empty()) dosFiles.push_back(files.profileFileName);
+    const std::string lost = lostCharactersMessage(editInTerminalEncoding(dosFiles));
+    if (!lost.empty()) showPromptError(lost, 4);
 }
 
 // The subdirectories of the standard working directory to choose from;

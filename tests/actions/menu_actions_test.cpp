@@ -162,8 +162,30 @@ TEST_F(MenuActionsTest, LongNotesGoToTheExternalEditorWithTheProfile) {
     sc.press("\r");
     editNotesAction(s, files);
     EXPECT_EQ(s.lastKey, "$");
-    EXPECT_EQ(bytesOf(drive / "editor.args"), drive / "RANGER.VHN" + " " + drive / "RANGER.VHP" + "\n");
+    // The editor gets copies of the two files under their own names.
+    const std::string args = bytesOf(drive / "editor.args");
+    EXPECT_NE(args.find("/RANGER.VHN "), std::string::npos) << args;
+    EXPECT_TRUE(args.ends_with("/RANGER.VHP\n")) << args;
     EXPECT_EQ(bytesOf(drive / "RANGER.VHN"), lines) << "a long notes file is never cut";
+}
+
+// The external editor sees the notes in the terminal's encoding (UTF-8) and
+// what it writes comes back in code page 437; a character the code page
+// lacks is written as "?" and named on the prompt row.
+TEST_F(MenuActionsTest, TheExternalEditorWorksInTheTerminalsEncoding) {
+    putBytes(drive / "RANGER.VHN", "caf\x82\r\n");  // "café" in code page 437
+    putBytes(drive / "editor.sh",
+             "#!/bin/sh\ncp \"$1\" \"$(dirname \"$0\")/seen\"\nprintf '\\303\\274 \\342\\202\\254 \\342\\230\\272\\r\\n' >> \"$1\"\n");
+    setenv("EDITOR", ("sh " + drive / "editor.sh").c_str(), 1);
+    s.lastKey = "$";
+    sc.press("\r").press("x");
+    editNotesAction(s, files);
+    EXPECT_TRUE(sc.script.empty());
+    EXPECT_EQ(bytesOf(drive / "seen"), "caf\xc3\xa9\r\n");
+    EXPECT_EQ(bytesOf(drive / "RANGER.VHN"), "caf\x82\r\n\x81 ? ?\r\n");
+    const std::string prompt = sc.rowText(23) + sc.rowText(24);
+    EXPECT_NE(prompt.find("U+20AC U+263A"), std::string::npos) << prompt;
+    EXPECT_NE(prompt.find("RANGER.VHN"), std::string::npos) << prompt;
 }
 
 // Nothing to view or edit is said on the prompt row, until a key.
