@@ -326,7 +326,7 @@ void drawTooSmall() {
     const std::string lines[] = {
         "Terminal too small: 80 x 25 needed (now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")",
         quitAllowedHere() ? "resize to at least 80 x 25, or press Q to quit"
-        : typingHere()    ? "resize to at least 80 x 25 (text being typed: Q does not quit)"
+        : typingHere()    ? "resize to at least 80 x 25 (typing: Q does not quit)"
                           : "resize to at least 80 x 25 (design not saved: Q does not quit)"};
     attrset(A_NORMAL);
     color_set(0, nullptr);
