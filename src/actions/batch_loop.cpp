@@ -86,6 +86,19 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
     // The index files' lines are held for the whole run; the description
     // files for a directory at a time.
     HeldFiles held;
+    // One feeder run for all the directories: chosen at the first directory
+    // with design files, started once, finished once after the last one, so
+    // that the kind indexes list the designs of every directory.
+    float feederFlag = 0;  // 0 until chosen
+    bool feederOpen = false;
+    // The feeder root is this run's from its start to its finish.
+    DirectoryLocks feederLocks;
+    auto finishFeeder = [&] {
+        if (!feederOpen) return;
+        feederOpen = false;
+        attempt([&] { finishFeederRun(s); }, failed);
+        feederLocks.release();
+    };
     Waiting waiting;
     // The group's description tables and files committed as one unit; only
     // then are its designs reported, as saved or, all of them, as failed.
@@ -114,17 +127,17 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
     };
     const std::size_t groupDesigns = std::max<std::size_t>(front.groupDesigns, 1);
     const auto stopped = [&front] { return front.stopRequested && front.stopRequested(); };
-    for (const std::string& operand : operands) {
+    for (std::size_t j = 0; j < operands.size(); ++j) {
         if (stopped()) {
             if (front.interrupted) front.interrupted(0, 0);
             break;
         }
+        const std::string& operand = operands[j];
+        const bool lastOperand = j + 1 == operands.size();
         std::optional<std::string> directory;
         std::vector<std::string> files;
         DirectoryLocks locks;
-        // What the run held of the root's index files may have changed
-        // while another run had the root.
-        held.index.files.clear();
+        if (!feederOpen) held.index.files.clear();  // another run may have had the root meanwhile
         if (!attempt(
                 [&] {
                     directory = front.directoryOf(operand);
@@ -145,23 +158,46 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             front.noFiles(operand);
             continue;
         }
-        const float feederFlag = front.chooseFeeder();
-        // The quick-help root is locked before its index files are read.
-        if (feederFlag != 1 && !attempt([&] { locks.add(lockDirectories({quickHelpRootOf(s)}, front.lockWait)); }, failed)) {
+        // The root is locked before its files are read; a root that another
+        // run holds is waited for without holding the directory, which is
+        // then taken again and listed anew, so that two runs never each
+        // hold what the other waits for.
+        const auto lockRoot = [&](const std::string& root, DirectoryLocks& into) {
+            LockWait atOnce;
+            atOnce.stop = [] { return true; };
+            try {
+                into.add(lockDirectories({root}, atOnce));
+                return;
+            } catch (const PlatformError&) {
+            }
+            locks.release();
+            into.add(lockDirectories({root}, front.lockWait));
+            locks = lockDirectories({*directory}, front.lockWait);
+            files = batchFileNames(*directory);
+        };
+        if (feederFlag == 0) {
+            feederFlag = front.chooseFeeder();
+            if (feederFlag == 0) feederFlag = 2;
+            if (feederFlag == 1) {
+                const auto startFeeder = [&] {
+                    const std::string answer = front.feederRootAnswer();
+                    lockRoot(feederRoot(answer), feederLocks);
+                    startFeederRun(s, answer);
+                };
+                if (!attempt(startFeeder, failed)) {
+                    feederLocks.release();
+                    // Not started: the next directory is asked again.
+                    feederFlag = 0;
+                    front.directoryDone();
+                    continue;
+                }
+                held.index.files.clear();  // the feeder run began them anew
+                feederOpen = true;
+            }
+        }
+        if (feederFlag != 1 && !attempt([&] { lockRoot(quickHelpRootOf(s), locks); }, failed)) {
             front.directoryDone();
             continue;
-        }
-        if (feederFlag == 1) {
-            const auto startFeeder = [&] {
-                const std::string answer = front.feederRootAnswer();
-                locks.add(lockDirectories({feederRoot(answer)}, front.lockWait));
-                startFeederRun(s, answer);
-            };
-            if (!attempt(startFeeder, failed)) {
-                front.directoryDone();
-                continue;
-            }
-            held.index.files.clear();  // the feeder run began them anew
         }
         std::size_t done = 0;
         for (std::size_t k = 0; k < files.size() && !stopped(); ++k, ++done) {
@@ -191,13 +227,14 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
         }
         commitWaiting();
         held.descriptions.tables.clear();
-        if (feederFlag == 1) attempt([&] { finishFeederRun(s); }, failed);
         if (done < files.size()) {
             if (front.interrupted) front.interrupted(done, files.size());
             break;
         }
+        if (lastOperand) finishFeeder();
         front.directoryDone();
     }
+    finishFeeder();
     return status;
 }
 

@@ -55,11 +55,13 @@ struct BatchFrontEnd {
     std::function<void()> listed;
     // The directory holds no design file.
     std::function<void(const std::string& operand)> noFiles;
-    // The feeder flag of the directory's run (1 = feeder mode).
+    // The feeder flag of the run (1 = feeder mode), asked at the first
+    // directory that holds design files.
     std::function<float()> chooseFeeder;
-    // Feeder mode: the root as typed (or given); the run then locks it and
-    // starts the feeder run there (its old index files deleted, the
-    // category page written).
+    // Feeder mode, once for the whole run: the root as typed (or given). The
+    // run locks it until the feeder run is finished and starts the feeder
+    // run there (its old index files deleted, the category page written).
+    // When that fails, the directory is left out and the next one is asked again.
     std::function<std::string()> feederRootAnswer;
     // Before each design, and once its group is committed.
     std::function<void(const BatchDesign&)> designStarted;
@@ -88,9 +90,10 @@ struct BatchFrontEnd {
 };
 
 // Runs the batch over each operand in turn. Each directory is locked before
-// it is listed, the quick-help root before its files are read, and both are
-// let go when the directory's run is over. Returns 0, or 1 when an operand
-// named no directory or anything could not be read or written.
+// it is listed, the quick-help root before its files are read (the feeder
+// root for the whole feeder run), and a directory is let go when its run is
+// over. Returns 0, or 1 when an operand named no directory or anything could
+// not be read or written.
 int runBatch(DesignState& s, const std::vector<std::string>& operands, const BatchFrontEnd& front);
 
 }  // namespace pd
