@@ -71,9 +71,11 @@ struct BatchFrontEnd {
     HeadingShown heading;
     // The designs are committed in groups of at most this many, or of those
     // done in this many seconds; each is reported (designDone) once its
-    // group is committed.
-    std::size_t groupDesigns = 64;
-    double groupSeconds = 0.5;
+    // group is committed. Each group writes the description file whole, and
+    // holds two files open until its commit: a group of 200 keeps both in
+    // bounds for a directory of any size.
+    std::size_t groupDesigns = 200;
+    double groupSeconds = 1.0;
 };
 
 // Runs the batch over each operand in turn. Returns 0, or 1 when an operand

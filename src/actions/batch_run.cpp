@@ -219,6 +219,19 @@ std::string resaveLine(const BatchDesign& d) {
 
 void batchRun(DesignState& s, const std::string& directorySpec) { runOnScreen(s, {directorySpec}); }
 
+std::vector<std::string> readDirectoryList(const std::string& listFile, std::size_t lines) {
+    std::vector<std::string> listed;
+    if (!fileExists(listFile)) return listed;
+    DosFile file = openFile(listFile, FileMode::Read);
+    // Lines beyond the list are read past: only the first ones are run.
+    while (!atEnd(file)) {
+        std::string line = readLine(file);
+        if (listed.size() < lines) listed.push_back(std::move(line));
+    }
+    closeFile(file);
+    return listed;
+}
+
 void blockRun(DesignState& s) {
     clearScreen();
     drawHeading(s, checkLimits(s));
@@ -233,16 +246,9 @@ void blockRun(DesignState& s) {
     // The list starts empty, or as DIRS.VEH has it.
     const std::size_t listLines = 15;
     if (s.lineBuffer.size() < listLines + 1) s.lineBuffer.resize(listLines + 1);
+    const std::vector<std::string> listed = readDirectoryList(listFile, s.lineBuffer.size() - 1);
     for (std::size_t j = 1; j <= listLines; ++j) s.lineBuffer[j] = "";
-    if (fileExists(listFile)) {
-        DosFile file = openFile(listFile, FileMode::Read);
-        // Lines beyond the buffer are read past: only the first ones are run.
-        for (std::size_t j = 1; !atEnd(file); ++j) {
-            std::string line = readLine(file);
-            if (j < s.lineBuffer.size()) s.lineBuffer[j] = line;
-        }
-        closeFile(file);
-    }
+    for (std::size_t j = 1; j <= listed.size(); ++j) s.lineBuffer[j] = listed[j - 1];
     // The drive choice leaves the screen before the list is edited.
     for (int row = 20; row <= 24; ++row) {
         locate(row, 1);

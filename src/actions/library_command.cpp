@@ -86,35 +86,38 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
     }
 
     const QuickHelpRoot help = readQuickHelpFiles(sources);
-    const LibrarySite site = buildLibrarySite(help, missing);
+    sources = {};  // the contexts hold what the pages need
     for (const std::string& name : missing)
         err << "postdesign: " << joined(rootHost, name) << ": not found; its page says so\n";
     for (const HelpWarning& w : help.warnings) printWarning(err, rootHost, w);
-    for (const HelpWarning& w : site.warnings) printWarning(err, rootHost, w);
 
     std::optional<std::string> outDos = commandDosPath(outHost, err);
     if (!outDos) return 1;
     const std::string outDir = directoryWithBackslash(*outDos);
+    std::size_t pages = 0;
     try {
         makeDirectories(*outDos);
         if (pathKind(*outDos) != PathKind::Directory) {
             err << "postdesign: cannot write " << outHost << ": not a directory\n";
             return 1;
         }
+        // Each page goes out as it is made; the pages are committed in
+        // groups, so that none waits in memory for the whole site.
         WriteGroup group;
-        for (const SitePage& p : site.pages) {
+        const std::vector<HelpWarning> warnings = makeLibrarySite(help, missing, [&](SitePage&& p) {
             DosFile file = openFile(outDir + p.fileName, FileMode::Write);
             writeText(file, p.html, Ending::None);
             closeFile(file, &group);
+            ++pages;
             if (group.files.size() >= pagesPerCommit) commitGroup(group);
-        }
+        });
         commitGroup(group);
+        for (const HelpWarning& w : warnings) printWarning(err, rootHost, w);
     } catch (const PlatformError& e) {
         err << "postdesign: " << e.what() << "\n";
         return 1;
     }
-    out << site.pages.size() << " pages written to " << outHost << "; open "
-        << joined(outHost, "index.html") << "\n";
+    out << pages << " pages written to " << outHost << "; open " << joined(outHost, "index.html") << "\n";
     return 0;
 }
 
