@@ -28,8 +28,9 @@ struct LibrarySite {
 // that were not found; their pages say so.
 LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles);
 
-// The same, each page handed to `sink` as it is made (the main index last),
-// so that none is held; returns the warnings.
+// The same, each page handed to `sink` as it is made (the main index, the
+// comparison page and its script last), so that none is held; returns the
+// warnings.
 using PageSink = std::function<void(SitePage&&)>;
 std::vector<HelpWarning> makeLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
                                          const PageSink& sink);
