@@ -7,7 +7,7 @@
 # and `cp -r` then `sync -f` (the floor with the data on disk, as a resave
 # leaves it). Then the growth from 2,000 to 10,000 designs (5 is linear) and
 # the system calls per design of a second run. Each figure is the median of
-# REPEATS runs (3).
+# REPEATS runs (3); NAMES="unique" measures only one of the two namings.
 #   bench/resave.sh [POSTDESIGN] [SIZES...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -39,7 +39,8 @@ printf 'median of %d runs each; "x cp" and "x cp+sync" compare wall times\n' "$r
 printf '%-7s %-9s %-11s %7s %7s %7s %7s %10s %6s %9s\n' designs names run "CPU s" "sys s" "wall s" "RSS MB" \
     "µs/design" "x cp" "x cp+sync"
 declare -A wall
-for naming in repeated unique; do
+namings=(${NAMES:-repeated unique})
+for naming in "${namings[@]}"; do
     flag=""
     [ "$naming" = unique ] && flag=--unique
     for n in "${sizes[@]}"; do
@@ -80,7 +81,7 @@ for naming in repeated unique; do
         done
     done
 done
-for naming in repeated unique; do
+for naming in "${namings[@]}"; do
     for run in first second; do
         a=${wall[$naming.2000.$run]:-}
         b=${wall[$naming.10000.$run]:-}

@@ -44,8 +44,9 @@ void printWarning(std::ostream& err, const std::string& rootHost, const HelpWarn
     err << ": " << utf8Text(w.message) << "\n";
 }
 
-// The pages go in groups of this many, each committed as one unit.
-constexpr std::size_t pagesPerCommit = 64;
+// The pages go in groups of this many, each committed as one unit (each
+// holds its files open until then).
+constexpr std::size_t pagesPerCommit = 256;
 
 }  // namespace
 
