@@ -152,7 +152,7 @@ TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
     std::uniform_real_distribution<double> moment(0.0, runSeconds);
     int kills = 0;
     int recordsRecovered = 0;
-    for (int attempt = 0; kills < rounds && attempt < rounds * 4; ++attempt) {
+    for (int attempt = 0; kills < rounds && attempt < rounds * 8; ++attempt) {
         // Every other run starts over from the old files, so that it has
         // all of its work before it; the others go on from what the last
         // kill left.
@@ -179,7 +179,9 @@ TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
             }
             close(watch);
         } else {
-            std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+            // A run that goes on from the last kill has less left to do.
+            const double at = moment(random);
+            std::this_thread::sleep_for(std::chrono::duration<double>(attempt % 2 == 0 ? at : at / 2));
         }
         kill(run, SIGKILL);
         if (waitFor(run) != 128 + SIGKILL) continue;  // it ended before the kill
