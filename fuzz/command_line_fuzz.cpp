@@ -1,6 +1,8 @@
 // The command lines of both programs on any words (the input split at NUL
-// bytes): each is taken or refused with a usage error of one line that
-// names where the help is, and what is taken is what the words say.
+// bytes): each is taken or refused with a usage error of one line (a word's
+// line end written as an escape) that names where the help is, and what is
+// taken is what the words say.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const pd::UsageError& e) {
         const std::string text = pd::usageErrorText("postdesign", e);
-        if (e.message.empty() || e.message.find('\n') != std::string::npos)
-            pd::fuzz::fault("a usage error not of one line: " + e.message);
+        if (e.message.empty()) pd::fuzz::fault("a usage error without a message");
+        if (std::count(text.begin(), text.end(), '\n') != 2 || text.find('\r') != std::string::npos)
+            pd::fuzz::fault("a usage error not of one line and the help's: " + text);
         if (text.find("--help") == std::string::npos) pd::fuzz::fault("a usage error that names no help: " + text);
     }
     try {

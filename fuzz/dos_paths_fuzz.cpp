@@ -43,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             listed.push_back(n);
         for (std::size_t i = 0; i < listed.size(); ++i) {
             if (i > 0 && !(listed[i - 1] < listed[i])) pd::fuzz::fault("a listing out of order or twice");
-            if (!made.count(listed[i])) pd::fuzz::fault("a listed name of no file: " + listed[i]);
+            // A pattern with a directory of its own, or one for subdirectories
+            // ("*."), lists other entries than the files made.
+            if (pattern.find_first_of("\\/") == std::string::npos && !pattern.ends_with(".") &&
+                !made.count(listed[i]))
+                pd::fuzz::fault("a listed name of no file: " + listed[i]);
             if (upper(listed[i]) != listed[i]) pd::fuzz::fault("a listed name not in upper case");
         }
     } catch (const pd::PlatformError&) {
