@@ -106,6 +106,22 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
         attempt([&] { finishFeederRun(s); }, failed);
         feederLocks.release();
     };
+    // One design loaded, recalculated and saved into the run's group; a
+    // failure is the design's.
+    auto saveOne = [&](BatchDesign& design, std::optional<FileStamp>& stamp) {
+        attempt(
+            [&] {
+                design.ok = resaveDesign(s, design.fileName, feederFlag, progress, &held, front.heading, &stamp);
+                // Noted now: the state holds the next design when the group is reported.
+                design.notes = (design.ok ? "" : brokenLimitsNote(s)) + settlingNote(s);
+            },
+            [&](const std::string& message) {
+                status = 1;
+                design.ok = false;
+                design.failed = true;
+                design.failure = message;
+            });
+    };
     Waiting waiting;
     // The group's description tables and files committed as one unit; only
     // then are its designs reported, as saved or, all of them, as failed.
@@ -130,22 +146,8 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
                     design.failed = true;
                     design.failure = changedMessage(design.fileName);
                 }
-                for (std::size_t i = 0; i < waiting.designs.size(); ++i) {
-                    BatchDesign& design = waiting.designs[i];
-                    if (design.failed) continue;
-                    attempt(
-                        [&] {
-                            design.ok = resaveDesign(s, design.fileName, feederFlag, progress, &held, front.heading,
-                                                     &waiting.stamps[i]);
-                            design.notes = (design.ok ? "" : brokenLimitsNote(s)) + settlingNote(s);
-                        },
-                        [&](const std::string& message) {
-                            status = 1;
-                            design.ok = false;
-                            design.failed = true;
-                            design.failure = message;
-                        });
-                }
+                for (std::size_t i = 0; i < waiting.designs.size(); ++i)
+                    if (!waiting.designs[i].failed) saveOne(waiting.designs[i], waiting.stamps[i]);
             }
             held.descriptions.stage(held.group);
             commitGroup(held.group);
@@ -250,18 +252,7 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             front.designStarted(design);
             if (waiting.designs.empty()) waiting.since = steadySeconds();
             std::optional<FileStamp> stamp;
-            attempt(
-                [&] {
-                    design.ok = resaveDesign(s, design.fileName, feederFlag, progress, &held, front.heading, &stamp);
-                    // Noted now: the state holds the next design when the group is reported.
-                    design.notes = (design.ok ? "" : brokenLimitsNote(s)) + settlingNote(s);
-                },
-                    [&](const std::string& message) {
-                        status = 1;
-                        design.ok = false;
-                        design.failed = true;
-                        design.failure = message;
-                    });
+            saveOne(design, stamp);
             waiting.designs.push_back(design);
             waiting.stamps.push_back(stamp);
             // A group ends by its count, or by its time so that a slow disk

@@ -23,39 +23,20 @@
 #include <vector>
 
 #include "platform/host_names.h"
-#include "run_program.h"
+#include "child_runs.h"
 
 namespace pd {
 namespace {
 
 namespace fs = std::filesystem;
+using test::crlfLines;
+using test::filesOf;
+using test::waitFor;
 using Clock = std::chrono::steady_clock;
 
 const std::string postdesign = std::string(PD_BINARY_DIR) + "/postdesign";
 constexpr int designCount = 200;
 const std::string usersFile = ".x.123.tmp~";
-
-std::map<std::string, std::string> filesOf(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file()) files[e.path().filename().string()] = test::readWhole(e.path());
-    return files;
-}
-
-std::vector<std::string> crlfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start) + " (no line end)");
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 void makeDesigns(const fs::path& dir) {
     fs::create_directories(dir);
@@ -68,33 +49,8 @@ void makeDesigns(const fs::path& dir) {
     std::ofstream(dir / "DESCRIPT.ION", std::ios::binary) << "README.TXT the library\r\n";
 }
 
-struct ResaveRun {
-    pid_t pid = -1;
-    fs::path err;
-};
-
-ResaveRun startResave(const fs::path& base) {
-    ResaveRun run;
-    run.err = base / "err";
-    run.pid = fork();
-    if (run.pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        int err = open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(err, 2);
-        if (chdir(base.c_str()) != 0) _exit(126);
-        setenv("SOURCE_DATE_EPOCH", "1797811200", 1);
-        execl(postdesign.c_str(), postdesign.c_str(), "resave", "d", static_cast<char*>(nullptr));
-        _exit(126);
-    }
-    return run;
-}
-
-int waitFor(const ResaveRun& run) {
-    int status = 0;
-    waitpid(run.pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+test::ChildRun startResave(const fs::path& base) {
+    return test::startChild(postdesign, {"resave", "d"}, base, base / "err");
 }
 
 struct InterruptTest : ::testing::Test {
@@ -157,7 +113,7 @@ TEST_F(InterruptTest, EveryInterruptionLeavesWholeFilesAndTheirDescriptions) {
     for (int round = 0; round < 10; ++round) {
         fs::remove_all(base / "d");
         makeDesigns(base / "d");
-        const ResaveRun run = startResave(base);
+        const test::ChildRun run = startResave(base);
         std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
         kill(run.pid, SIGINT);
         const int status = waitFor(run);
@@ -191,7 +147,7 @@ TEST_F(InterruptTest, ASecondSignalEndsTheRunAtOnceWithWholeFiles) {
     const auto expected = filesOf(base / "d");
     fs::remove_all(base / "d");
     makeDesigns(base / "d");
-    const ResaveRun run = startResave(base);
+    const test::ChildRun run = startResave(base);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     kill(run.pid, SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

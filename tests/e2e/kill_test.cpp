@@ -30,39 +30,18 @@
 #include "platform/dosfs.h"
 #include "platform/host_files.h"
 #include "platform/host_names.h"
-#include "run_program.h"
+#include "child_runs.h"
 
 namespace pd {
 namespace {
 
 namespace fs = std::filesystem;
+using test::crlfLines;
+using test::filesOf;
 using Clock = std::chrono::steady_clock;
 
 const std::string postdesign = std::string(PD_BINARY_DIR) + "/postdesign";
 constexpr int designCount = 200;
-
-// Every regular file of a directory by name, with its bytes.
-std::map<std::string, std::string> filesOf(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file()) files[e.path().filename().string()] = test::readWhole(e.path());
-    return files;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start) + " (no line end)");
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 // A drive root with the designs in d\; the index files go there too.
 void makeDrive(const fs::path& root) {
@@ -142,9 +121,9 @@ TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
     }
     std::set<std::string> indexLines;
     for (const auto& [name, bytes] : expectedIndexes)
-        for (const std::string& line : linesOf(bytes)) indexLines.insert(name + ": " + line);
+        for (const std::string& line : crlfLines(bytes)) indexLines.insert(name + ": " + line);
     const std::set<std::string> descriptionLines = [&] {
-        auto lines = linesOf(expected.at("DESCRIPT.ION"));
+        auto lines = crlfLines(expected.at("DESCRIPT.ION"));
         return std::set<std::string>(lines.begin(), lines.end());
     }();
 
@@ -206,7 +185,7 @@ TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
         for (const auto& [name, bytes] : now) {
             EXPECT_FALSE(isHiddenName(name)) << name << " is left after the recovery";
             if (name == "DESCRIPT.ION") {
-                for (const std::string& line : linesOf(bytes)) {
+                for (const std::string& line : crlfLines(bytes)) {
                     EXPECT_TRUE(descriptionLines.count(line)) << "a torn description line: " << line;
                     described.insert(line.substr(0, line.find(' ')));
                 }
@@ -231,7 +210,7 @@ TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
             EXPECT_EQ(described.count(profile), saved ? 1u : 0u) << profile << ": its description line";
         }
         for (const auto& [name, bytes] : filesOf(killed))
-            for (const std::string& line : linesOf(bytes))
+            for (const std::string& line : crlfLines(bytes))
                 EXPECT_TRUE(indexLines.count(name + ": " + line)) << "a torn index line: " << line;
         if (HasFailure()) break;
     }

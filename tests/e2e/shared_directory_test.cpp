@@ -16,28 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "child_runs.h"
 
 namespace pd {
 namespace {
 
 namespace fs = std::filesystem;
+using test::crlfLines;
+using test::firstLine;
+using test::waitFor;
 const std::string postdesign = std::string(PD_BINARY_DIR) + "/postdesign";
-
-std::vector<std::string> crlfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start) + " (no line end)");
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 std::string padded(std::string text, std::size_t width) {
     text.resize(width, ' ');
@@ -61,60 +49,9 @@ void makeDesigns(const fs::path& dir, const std::string& prefix, int count) {
     }
 }
 
-struct ChildRun {
-    pid_t pid = -1;
-    fs::path err;
-    int out = -1;  // its standard output, when asked for
-};
-
-ChildRun startRun(const fs::path& workDir, const std::vector<std::string>& args, const std::string& tag,
-                  bool readOutput = false) {
-    ChildRun run;
-    run.err = workDir / (tag + ".err");
-    int pipeEnds[2] = {-1, -1};
-    if (readOutput && pipe(pipeEnds) != 0) return run;
-    std::vector<std::string> words{postdesign};
-    words.insert(words.end(), args.begin(), args.end());
-    run.pid = fork();
-    if (run.pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        int err = open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(null, 0);
-        dup2(readOutput ? pipeEnds[1] : null, 1);
-        dup2(err, 2);
-        if (readOutput) close(pipeEnds[0]);
-        if (chdir(workDir.c_str()) != 0) _exit(126);
-        std::vector<char*> argv;
-        for (auto& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execv(postdesign.c_str(), argv.data());
-        _exit(126);
-    }
-    if (readOutput) {
-        close(pipeEnds[1]);
-        run.out = pipeEnds[0];
-    }
-    return run;
-}
-
-// Reads the run's standard output up to and with its first line.
-std::string firstLine(const ChildRun& run) {
-    std::string line;
-    char ch = 0;
-    while (read(run.out, &ch, 1) == 1 && ch != '\n') line += ch;
-    return line;
-}
-
-int waitFor(const ChildRun& run) {
-    if (run.out >= 0) {
-        char buffer[4096];
-        while (read(run.out, buffer, sizeof buffer) > 0) {
-        }
-        close(run.out);
-    }
-    int status = 0;
-    waitpid(run.pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+test::ChildRun startRun(const fs::path& workDir, const std::vector<std::string>& args, const std::string& tag,
+                        bool readOutput = false) {
+    return test::startChild(postdesign, args, workDir, workDir / (tag + ".err"), readOutput);
 }
 
 struct SharedDirectoryTest : ::testing::Test {
@@ -136,8 +73,8 @@ TEST_F(SharedDirectoryTest, TwoFeederRunsIntoOneRootLeaveEveryContextWhole) {
     makeDesigns(base / "a", "A", designsPerRun);
     makeDesigns(base / "b", "B", designsPerRun);
     fs::create_directories(base / "root");
-    const ChildRun first = startRun(base, {"resave", "--feeder", "root", "a"}, "first");
-    const ChildRun second = startRun(base, {"resave", "--feeder", "root", "b"}, "second");
+    const test::ChildRun first = startRun(base, {"resave", "--feeder", "root", "a"}, "first");
+    const test::ChildRun second = startRun(base, {"resave", "--feeder", "root", "b"}, "second");
     EXPECT_EQ(waitFor(first), 0) << test::readWhole(first.err);
     EXPECT_EQ(waitFor(second), 0) << test::readWhole(second.err);
 
@@ -174,8 +111,8 @@ TEST_F(SharedDirectoryTest, TwoFeederRunsIntoOneRootLeaveEveryContextWhole) {
 
 TEST_F(SharedDirectoryTest, TwoResavesOfOneDirectoryListEachDesignOnce) {
     makeDesigns(base / "d", "D", designsPerRun);
-    const ChildRun first = startRun(base, {"resave", "d"}, "first");
-    const ChildRun second = startRun(base, {"resave", "d"}, "second");
+    const test::ChildRun first = startRun(base, {"resave", "d"}, "first");
+    const test::ChildRun second = startRun(base, {"resave", "d"}, "second");
     EXPECT_EQ(waitFor(first), 0) << test::readWhole(first.err);
     EXPECT_EQ(waitFor(second), 0) << test::readWhole(second.err);
     std::set<std::string> listed;
@@ -206,7 +143,7 @@ TEST_F(SharedDirectoryTest, TwoResavesOfOneDirectoryListEachDesignOnce) {
 TEST_F(SharedDirectoryTest, ALineAppendedToTheDescriptionsDuringAResaveIsKept) {
     makeDesigns(base / "d", "D", 2 * designsPerRun);
     std::ofstream(base / "d" / "DESCRIPT.ION", std::ios::binary) << "README.TXT the library\r\n";
-    const ChildRun run = startRun(base, {"resave", "d"}, "run", true);
+    const test::ChildRun run = startRun(base, {"resave", "d"}, "run", true);
     // The run has read the file once its first design is reported.
     EXPECT_EQ(firstLine(run).rfind("1 of 300 ", 0), 0u);
     std::ofstream(base / "d" / "DESCRIPT.ION", std::ios::binary | std::ios::app) << "NEW.TXT x\r\n";
