@@ -13,6 +13,7 @@
 #include "screens/heading.h"
 #include "screens/screen_progress.h"
 #include "console/console.h"
+#include "console/key_table.h"
 #include "files/description.h"
 #include "standutl/helpers.h"
 #include "format/texts.h"
@@ -135,7 +136,7 @@ void runPostDesignMenu(DesignState& s, const HandBack& handBack) {
     for (;;) {
         deriveMenuFiles(s, files);
         drawMenu(s, files);
-        std::string choice = getMenuKey(s, menuKeys);
+        std::string choice = getMenuKey(s, menuKeys());
         s.lastKey = choice;
         if (choice == "\r") {
             bool handedBack = !handBack;
