@@ -193,4 +193,6 @@ void installHostFiles(HostFiles* backend) {
 
 std::size_t hostGeneration() { return generation; }
 
+void forgetHeldFileState() { ++generation; }
+
 }  // namespace pd
