@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "console/console.h"
+#include "format/texts.h"
 
 namespace pd {
 
@@ -20,11 +21,6 @@ const char* exitWordOf(const std::string& keyText) {
     if (keyText == key::tab || keyText == key::down) return "TAB";
     if (keyText == key::shiftTab || keyText == key::up) return "BACKTAB";
     return nullptr;
-}
-
-std::string withoutTrailingBlanks(const std::string& text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 // Positions are 1 to width, as the user sees them; `at` turns one into an index.
