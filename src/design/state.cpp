@@ -1,5 +1,10 @@
 #include "design/state.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "format/whole.h"
+
 #include <cmath>
 
 namespace pd {
@@ -73,10 +78,9 @@ DesignState createEmptyState() {
 }
 
 int rowIndex(float value, std::size_t rows) {
-    if (!std::isfinite(value)) return 0;
-    double r = std::nearbyint(static_cast<double>(value));
-    if (r < 0 || r >= static_cast<double>(rows)) return 0;
-    return static_cast<int>(r);
+    if (rows == 0) return 0;
+    const int last = static_cast<int>(std::min<std::size_t>(rows - 1, std::numeric_limits<int>::max()));
+    return wholeWithin(static_cast<double>(value), 0, last).value_or(0);
 }
 
 const Component& catalogueRow(const std::vector<Component>& catalogue, float index) {

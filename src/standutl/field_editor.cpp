@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "format/texts.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -116,8 +117,9 @@ std::string editField(ConsoleValues& s, std::string& text, float& row, float& co
     bool insert = false;
     const char* exitWord = f.width == 0 ? "" : nullptr;
     Window window;
-    const double firstColumn = std::clamp(std::nearbyint(static_cast<double>(column)), 1.0, double(screenColumns));
-    window.width = std::min(f.width, screenColumns + 1 - static_cast<int>(firstColumn));
+    // A column that is no number starts the field where locate puts it: column 1.
+    const int firstColumn = wholeClamped(static_cast<double>(column), 1, screenColumns, 1);
+    window.width = std::min(f.width, screenColumns + 1 - firstColumn);
 
     while (!exitWord) {
         if (c < 1) c = 1;

@@ -1,0 +1,28 @@
+// A single or double used as a whole number (an index, a count, a screen
+// position): rounded to nearest, a half to the even neighbour, and checked
+// before it becomes an integer, so that no value can be out of range or NaN.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace pd {
+
+// The nearest whole number when it lies within low..high; nullopt for one
+// outside, for NaN and for an infinity.
+inline std::optional<int> wholeWithin(double value, int low, int high) {
+    if (!std::isfinite(value)) return std::nullopt;
+    const double r = std::nearbyint(value);
+    if (r < static_cast<double>(low) || r > static_cast<double>(high)) return std::nullopt;
+    return static_cast<int>(r);
+}
+
+// The nearest whole number kept within low..high; `fallback` for NaN (an
+// infinity goes to its end of the range).
+inline int wholeClamped(double value, int low, int high, int fallback) {
+    if (std::isnan(value)) return fallback;
+    return static_cast<int>(std::clamp(std::nearbyint(value), static_cast<double>(low), static_cast<double>(high)));
+}
+
+}  // namespace pd
