@@ -43,11 +43,7 @@ inline double safeDivide(double a, double b, double fallback = 0) { return b == 
 // Element of an array at a rounded index; element 0 when the index is outside it.
 template <typename T>
 const T& atIndex(const std::vector<T>& v, double index) {
-    static const T blank{};
-    if (v.empty()) return blank;
-    int i = roundToInt(index, 0);
-    if (i < 0 || i >= static_cast<int>(v.size())) i = 0;
-    return v[static_cast<std::size_t>(i)];
+    return elementAt(v, index);
 }
 
 }  // namespace pd

@@ -78,15 +78,11 @@ DesignState createEmptyState() {
 }
 
 int rowIndex(float value, std::size_t rows) {
-    if (rows == 0) return 0;
-    const int last = static_cast<int>(std::min<std::size_t>(rows - 1, std::numeric_limits<int>::max()));
-    return wholeWithin(static_cast<double>(value), 0, last).value_or(0);
+    return static_cast<int>(indexWithin(static_cast<double>(value), rows));
 }
 
 const Component& catalogueRow(const std::vector<Component>& catalogue, float index) {
-    static const Component blank;
-    if (catalogue.empty()) return blank;
-    return catalogue[rowIndex(index, catalogue.size())];
+    return elementAt(catalogue, static_cast<double>(index));
 }
 
 float tableCell(const Table& table, float rowIndexValue, int column) {
