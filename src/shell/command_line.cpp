@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "console/key_table.h"
 
@@ -120,7 +121,8 @@ std::optional<std::string> handoverOperand(const std::vector<std::string>& args)
     return args[first];
 }
 
-// Each screen's keys: its name, then its keys wrapped between two keys.
+// Each screen's keys: its name, then its keys, a line broken between two
+// keys, or within one that does not fit on a line of its own.
 std::string keysText() {
     constexpr std::size_t keysColumn = 19;
     constexpr std::size_t width = 79;
@@ -131,13 +133,27 @@ std::string keysText() {
         bool first = true;
         for (const KeyBinding& k : s.keys) {
             const std::string item = std::string(k.key) + " " + std::string(k.effect);
-            if (!first && line.size() + 2 + item.size() > width) {
-                text += line + ",\n";
-                line = std::string(keysColumn, ' ') + item;
-            } else {
-                line += (first ? "" : ", ") + item;
+            if (!first) {
+                line += ",";
+                if (line.size() + 1 + item.size() > width) {
+                    text += line + "\n";
+                    line = std::string(keysColumn, ' ');
+                } else {
+                    line += " ";
+                }
             }
             first = false;
+            std::istringstream words(item);
+            bool lineStart = line.size() == keysColumn;
+            for (std::string word; words >> word;) {
+                if (!lineStart && line.size() + 1 + word.size() > width) {
+                    text += line + "\n";
+                    line = std::string(keysColumn, ' ');
+                    lineStart = true;
+                }
+                line += (lineStart || line.back() == ' ' ? "" : " ") + word;
+                lineStart = false;
+            }
         }
         text += line + "\n";
     }
