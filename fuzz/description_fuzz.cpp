@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_drive.h"
-#include "standutl/helpers.h"
+#include "files/description.h"
 
 namespace {
 

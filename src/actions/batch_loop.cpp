@@ -3,28 +3,25 @@
 #include <exception>
 
 #include "actions/save_design.h"
+#include "calc/limits.h"
 #include "console/console.h"
 #include "files/design_file.h"
 #include "format/texts.h"
 #include "platform/dosfs.h"
-#include "profile/held_files.h"
+#include "actions/held_files.h"
 #include "profile/quickhelp.h"
-#include "screens/heading.h"
 #include "standutl/helpers.h"
 
 namespace pd {
 
 namespace {
 
-// Runs the step; a failure is handed to `report` and the run goes on. A
-// script that ran out of keys is no failure of the step: it ends the run.
+// Runs the step; a failure is handed to `report` and the run goes on.
 template <typename Step, typename Report>
 bool attempt(Step step, Report report) {
     try {
         step();
         return true;
-    } catch (const ScriptExhausted&) {
-        throw;
     } catch (const std::exception& e) {
         report(std::string(e.what()));
         return false;
@@ -43,15 +40,18 @@ std::vector<std::string> batchFileNames(const std::string& directory) {
 }
 
 bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag, CalcProgress& progress,
-                  HeldFiles* held) {
+                  HeldFiles* held, const HeadingShown& show) {
     s.lastKey = "AUTOSAVE";
     if (!readDesignFile(s, fileName, progress))
         throw DesignFileError(fileName, 0, "a design file", "no such file");
     calculateDesign(s, 0, progress);
-    clearScreen();
-    drawHeading(s);
+    const std::vector<BrokenLimit> broken = checkLimits(s);
+    if (show) {
+        clearScreen();
+        show(s, broken);
+    }
     bool ok = s.designValid == 1;
-    saveDesign(s, fileName, feederFlag, progress, held);
+    saveDesign(s, fileName, feederFlag, progress, held, show);
     return ok;
 }
 
@@ -101,7 +101,7 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             design.total = files.size();
             design.fileName = files[k];
             front.designStarted(design);
-            attempt([&] { design.ok = resaveDesign(s, design.fileName, feederFlag, progress, &held); },
+            attempt([&] { design.ok = resaveDesign(s, design.fileName, feederFlag, progress, &held, front.heading); },
                     [&](const std::string& message) {
                         status = 1;
                         design.ok = false;

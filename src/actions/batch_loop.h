@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/save_design.h"
 #include "calc/calculate.h"
 #include "design/state.h"
 
@@ -24,11 +25,12 @@ std::string batchDirectory(std::string directorySpec);
 std::vector<std::string> batchFileNames(const std::string& directory);
 
 // One design of a run: loaded (which recalculates it), recalculated once
-// more, checked against its limits by the heading, and saved with the feeder
-// flag. Returns whether the design is within its limits. A file that cannot
-// be read or written raises DesignFileError or PlatformError.
+// more, checked against its limits, shown (on a cleared screen, when there is
+// a `show`), and saved with the feeder flag. Returns whether the design is
+// within its limits. A file that cannot be read or written raises
+// DesignFileError or PlatformError.
 bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag, CalcProgress& progress,
-                  HeldFiles* held = nullptr);
+                  HeldFiles* held = nullptr, const HeadingShown& show = {});
 
 // One design of a run as its front end sees it.
 struct BatchDesign {
@@ -62,6 +64,8 @@ struct BatchFrontEnd {
     // listed and a feeder run that could not start).
     std::function<void()> directoryDone;
     CalcProgress* progress = nullptr;
+    // The heading of each design once checked (none: nothing is drawn).
+    HeadingShown heading;
 };
 
 // Runs the batch over each operand in turn. Returns 0, or 1 when an operand

@@ -18,6 +18,7 @@
 #include "profile/quickhelp.h"
 #include "screens/heading.h"
 #include "screens/screen_progress.h"
+#include "actions/file_prompts.h"
 #include "standutl/helpers.h"
 #include "standutl/option_chooser.h"
 
@@ -89,7 +90,7 @@ struct BatchScreen {
 
     void draw() {
         clearScreen();
-        drawHeading(s);
+        drawHeading(s, checkLimits(s));
         std::vector<std::string> tail = failureLines();
         if (complete) tail.push_back("    Complete. Press any key");
         const std::size_t rows = static_cast<std::size_t>(listBottom - listTop + 1) - tail.size();
@@ -131,6 +132,7 @@ struct BatchScreen {
 BatchFrontEnd screenFrontEnd(DesignState& s, BatchScreen& screen, CalcProgress& progress) {
     BatchFrontEnd front;
     front.progress = &progress;
+    front.heading = drawHeading;
     front.directoryOf = [&screen](const std::string& spec) {
         screen.start();
         return std::optional<std::string>(batchDirectory(spec));
@@ -219,7 +221,7 @@ void batchRun(DesignState& s, const std::string& directorySpec) { runOnScreen(s,
 
 void blockRun(DesignState& s) {
     clearScreen();
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     locate(20, 1);
     printText("Select disk drive");
     const std::string& standard = s.standardDirectory;
@@ -250,7 +252,7 @@ void blockRun(DesignState& s) {
     editText(s, 10, 7, 1, 80);
     // The runs' questions come on a screen without the editor.
     clearScreen();
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     std::vector<std::string> directories;
     for (std::size_t j = 1; j <= listLines; ++j) {
         std::string directory = withoutTrailingBlanks(s.lineBuffer[j]);
@@ -263,8 +265,12 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
                       const std::string& feederRoot, std::ostream& out, std::ostream& err,
                       ResaveProgress progress) {
     ResaveLines lines{out, err, progress};
+    // Without a feeder root or a quick-help root in the state, each
+    // directory's index entries go into that directory, not into wherever
+    // the command was started.
+    const bool rootPerDirectory = feederRoot.empty() && s.qhRootDirectory.empty();
     BatchFrontEnd front;
-    front.directoryOf = [&lines](const std::string& host) -> std::optional<std::string> {
+    front.directoryOf = [&lines, &s, rootPerDirectory](const std::string& host) -> std::optional<std::string> {
         lines.clearProgress();
         std::optional<std::string> dos = commandDosPath(host, lines.err);
         if (!dos) return std::nullopt;
@@ -273,7 +279,9 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
             lines.error(host + ": no such directory");
             return std::nullopt;
         }
-        return batchDirectory(*dos);
+        std::string directory = batchDirectory(*dos);
+        if (rootPerDirectory) s.qhRootDirectory = directory;
+        return directory;
     };
     front.listed = [&lines] {
         for (const std::string& skipped : takeSkippedNames()) lines.error(skippedNameMessage(skipped));
@@ -290,6 +298,7 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
     front.failed = [&lines](const std::string& message) { lines.error(message); };
     front.directoryDone = [] {};
     const int status = runBatch(s, hostDirectories, front);
+    if (rootPerDirectory) s.qhRootDirectory.clear();
     lines.clearProgress();
     return status;
 }

@@ -2,7 +2,6 @@
 
 #include "actions/command_design.h"
 #include "handover/handover.h"
-#include "console/scripted_console.h"
 
 namespace pd {
 
@@ -10,9 +9,6 @@ int calcCommand(const std::optional<std::string>& stateFile, const std::string& 
                 std::ostream& err) {
     std::optional<DesignState> state = commandState(stateFile, err);
     if (!state) return 1;
-    // No terminal: the reset's line and the heading go to a console model
-    // that nobody sees; the heading still applies its limit checks.
-    ScriptedConsole silentScreen;
     if (!loadCommandDesign(*state, designHostPath, err)) return 1;
     try {
         writeStateJson(out, *state);

@@ -3,7 +3,6 @@
 #include "actions/command_design.h"
 #include "actions/limit_texts.h"
 #include "calc/limits.h"
-#include "console/scripted_console.h"
 
 namespace pd {
 
@@ -11,9 +10,6 @@ int checkCommand(const std::optional<std::string>& stateFile, bool json, const s
                  std::ostream& out, std::ostream& err) {
     std::optional<DesignState> start = commandState(stateFile, err);
     if (!start) return checkTrouble;
-    // No terminal: the loader's lines and the heading go to a console model
-    // that nobody sees; the heading still applies its limit checks.
-    ScriptedConsole silentScreen;
     bool anyOver = false;
     bool trouble = false;
     bool first = true;

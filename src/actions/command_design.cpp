@@ -4,8 +4,8 @@
 
 #include "files/design_file.h"
 #include "platform/dosfs.h"
+#include "calc/limits.h"
 #include "handover/handover.h"
-#include "screens/heading.h"
 #include "handover/sample_state.h"
 
 namespace pd {
@@ -53,7 +53,7 @@ bool loadCommandDesign(DesignState& state, const std::string& hostPath, std::ost
         err << "postdesign: " << e.what() << "\n";
         return false;
     }
-    drawHeading(state);
+    checkLimits(state);
     return true;
 }
 

@@ -16,8 +16,7 @@ std::optional<DesignState> commandState(const std::optional<std::string>& stateF
 // The DOS path of a host path named on the command line.
 std::optional<std::string> commandDosPath(const std::string& hostPath, std::ostream& err);
 // Loads the design file named on the command line (a host path) into the
-// state, recalculated, and applies the heading's limit checks. The screens
-// go to the console model, which a command installs without a terminal.
+// state, recalculated, and checks its limits. Nothing is drawn.
 bool loadCommandDesign(DesignState& state, const std::string& hostPath, std::ostream& err);
 
 }  // namespace pd

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "standutl/field_editor.h"
 #include "standutl/file_selector.h"
+#include "files/description.h"
 #include "format/texts.h"
 #include "standutl/helpers.h"
 #include "standutl/list_selector.h"
@@ -33,7 +34,7 @@ bool chooseCompanion(DesignState& s, MenuFiles& files, const std::string& title,
     chooseOption(s, shown + newFile);
     if (s.optionNumber != 2) return true;
     std::string confirm = "N";
-    files.chosenFileName = selectFile(s, title, "A:\\", extension, confirm);
+    files.chosenFileName = selectFile(s, title, "A:\\", extension, confirm, fileDescriptionOf);
     return !files.chosenFileName.empty();
 }
 
@@ -58,7 +59,7 @@ std::string chooseSubdirectory(DesignState& s) {
     options += keepCurrent;
     showSkippedNames();
     clearScreen();
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     locate(6, 20);
     setColour(3);
     printText("Select subdirectory");
@@ -97,7 +98,7 @@ void editNotesAction(DesignState& s, MenuFiles& files) {
                 s.lastKey = "$";
             } else {
                 clearScreen();
-                drawHeading(s);
+                drawHeading(s, checkLimits(s));
                 editText(s, lines, 5, 1, 80);
                 try {
                     saveText(s, files.chosenFileName, lines);

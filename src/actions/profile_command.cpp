@@ -5,7 +5,6 @@
 #include "platform/clock.h"
 #include "profile/profile_lines.h"
 #include "profile/profile_writer.h"
-#include "console/scripted_console.h"
 
 namespace pd {
 
@@ -13,9 +12,6 @@ int profileCommand(const std::optional<std::string>& stateFile, const std::strin
                    std::ostream& err) {
     std::optional<DesignState> state = commandState(stateFile, err);
     if (!state) return 1;
-    // No terminal: the loader's lines and the heading go to a console model
-    // that nobody sees.
-    ScriptedConsole silentScreen;
     if (!loadCommandDesign(*state, designHostPath, err)) return 1;
     CollectedLines lines;
     try {

@@ -2,23 +2,24 @@
 
 #include "files/design_file.h"
 #include "platform/write_group.h"
-#include "profile/held_files.h"
+#include "actions/held_files.h"
+#include "files/description.h"
 #include "profile/profile_writer.h"
 #include "screens/heading.h"
 #include "standutl/file_selector.h"
-#include "standutl/helpers.h"
 
 namespace pd {
 
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress) {
-    return saveDesign(s, std::move(fileName), feederFlag, progress, nullptr);
+    return saveDesign(s, std::move(fileName), feederFlag, progress, nullptr, drawHeading);
 }
 
-bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held) {
+bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held,
+                const HeadingShown& show) {
     if (fileName.empty()) {
         std::string confirm = "Y";
         fileName = selectFile(s, "Select save file for " + fixedText(s.designName, designNameWidth), "A:\\", "VHD",
-                              confirm);
+                              confirm, fileDescriptionOf);
         if (fileName.empty()) return false;
     }
     const std::string previousFileName = s.designFileName;
@@ -32,7 +33,12 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
         writeDesignFile(s, fileName, &group);
         const std::string designDescription = profileDescription(s);
         const std::string profileFile = writeProfileFiles(s, fileName, feederFlag == 1 ? 1 : 0, progress,
-                                                          [&s] { drawHeading(s); }, &group, held);
+                                                          [&s, &show] {
+                                                              const std::vector<BrokenLimit> broken = checkLimits(s);
+                                                              if (show) show(s, broken);
+                                                          },
+                                                          &group,
+                                                          held ? &held->index : nullptr);
         if (held) {
             for (const auto& [file, description] : {std::pair{fileName, designDescription},
                                                     std::pair{profileFile, profileDescription(s)}}) {
@@ -53,6 +59,15 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
     }
     s.designChanged = 0;
     return true;
+}
+
+std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
+                         const std::function<void()>& redraw) {
+    fileName = writeProfileFiles(s, std::move(fileName), feederFlag, progress, redraw, nullptr);
+    std::string directory;
+    std::string name = fileName;
+    writeFileDescription(directory, name, profileDescription(s));
+    return fileName;
 }
 
 }  // namespace pd

@@ -2,23 +2,39 @@
 // (or, in a feeder run, its quick-help feeder entry).
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include <vector>
+
 #include "calc/calculate.h"
+#include "calc/limits.h"
 #include "design/state.h"
 
 namespace pd {
 
 struct HeldFiles;
 
+// Shows the design with the limits it breaks (the heading of a screen);
+// empty where nothing is shown.
+using HeadingShown = std::function<void(const DesignState&, const std::vector<BrokenLimit>&)>;
+
 // Saves the design to `fileName`, or to the file the user chooses when the
 // name is empty. Feeder flag 1 appends the feeder entry instead of writing
 // the profile. Returns false when the user chose no file (nothing written).
 // A file that cannot be written raises PlatformError; the design in memory
-// then keeps its file name and its changed mark.
+// then keeps its file name and its changed mark. Once the profile is
+// written the design's limits are checked and its heading drawn.
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress);
 // The same in a batch run: the description and index lines go to the files
-// the run holds.
-bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held);
+// the run holds; the checked design goes to `show`.
+bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held,
+                const HeadingShown& show);
+
+// Writes the profile of the design named by `fileName` (a design or profile
+// path) and its description line, as writeProfileFiles does; returns the
+// profile file name.
+std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
+                         const std::function<void()>& redraw = {});
 
 }  // namespace pd

@@ -3,4 +3,4 @@
 
 #include "shell/program_entry.h"
 
-int main(int argc, char** argv) { return pd::korvanteMain(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) { return pd::korvanteProgram(std::vector<std::string>(argv + 1, argv + argc)); }

@@ -125,4 +125,10 @@ std::string designRowName(const DesignState& s, int row) {
     return "row " + std::to_string(row);
 }
 
+std::vector<BrokenLimit> checkLimits(DesignState& s) {
+    std::vector<BrokenLimit> broken = brokenLimits(s);
+    if (!broken.empty()) s.designValid = 0;
+    return broken;
+}
+
 }  // namespace pd

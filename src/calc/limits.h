@@ -1,7 +1,8 @@
 // The limits a calculated design must keep: volume against the hull capacity,
 // mass against the lift (only when the craft has lift) and power against the
-// power output. The heading decides validity from this list, and the check
-// command and the resave lines explain an invalid design with it.
+// power output. Validity is decided from this list (checkLimits), the heading
+// colours the used figures by it, and the check command and the resave lines
+// explain an invalid design with it.
 #pragma once
 
 #include <string>
@@ -42,6 +43,10 @@ constexpr std::size_t largestContributors = 5;
 // power); empty when the design keeps them all.
 std::vector<BrokenLimit> brokenLimits(const DesignState& s);
 bool breaks(const std::vector<BrokenLimit>& broken, LimitKind kind);
+// The checks that come with the design's figures wherever they are shown:
+// the limits it breaks; a design that breaks any is no longer valid
+// (`designValid` cleared, never set).
+std::vector<BrokenLimit> checkLimits(DesignState& s);
 
 // The name a design row goes by: its name in the design table without the
 // padding, or, for a row the calculation rebuilds nameless, the progress-line

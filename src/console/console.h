@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "format/ending.h"
 
@@ -69,9 +70,13 @@ struct ProgramEnd {
     std::string message;
 };
 
-// A scripted console ran out of keys while the program waited for one.
-struct ScriptExhausted : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// A scripted console ran out of keys while the program waited for one. As
+// ProgramEnd, it is no std::exception, so that no action's error handler
+// takes it for a failure of its own and goes on.
+struct ScriptExhausted {
+    explicit ScriptExhausted(std::string text) : message(std::move(text)) {}
+    const char* what() const noexcept { return message.c_str(); }
+    std::string message;
 };
 
 // The process-wide console.

@@ -1,7 +1,5 @@
 #include "design/reset.h"
 
-#include "console/console.h"
-
 namespace pd {
 
 namespace {
@@ -23,8 +21,8 @@ void setRow(DesignState& s, int row, float Component::*field, float value) {
 
 }  // namespace
 
-void resetDesign(DesignState& s) {
-    printText("  Resetting arrays");
+void resetDesign(DesignState& s, const std::function<void(std::string_view)>& report) {
+    if (report) report(resetLine);
     if (!s.designTable.empty()) {
         const Component blank = s.designTable[0];
         for (std::size_t i = 1; i < s.designTable.size(); ++i) s.designTable[i] = blank;

@@ -13,7 +13,6 @@
 #include "design/reset.h"
 #include "console/console.h"
 #include "design/codes.h"
-#include "standutl/helpers.h"
 
 namespace pd {
 
@@ -42,19 +41,6 @@ std::string quoted(std::string_view text) {
     }
     if (text.size() > quotedLength) shown += "...";
     return "\"" + shown + "\"";
-}
-
-// The words the writer gives a single that is not a number ("NaN", "Inf",
-// "-Inf"), so that a design holding one still loads back; blanks around.
-std::optional<double> notANumberWord(std::string_view text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    std::size_t last = text.find_last_not_of(" \t");
-    if (first == std::string_view::npos) return std::nullopt;
-    std::string_view word = text.substr(first, last - first + 1);
-    if (word == "NaN") return std::numeric_limits<double>::quiet_NaN();
-    if (word == "Inf") return std::numeric_limits<double>::infinity();
-    if (word == "-Inf") return -std::numeric_limits<double>::infinity();
-    return std::nullopt;
 }
 
 // What a value was read for, put into words only when it is not there.
@@ -87,9 +73,10 @@ struct ValueReader {
 
     double numberValue(const Expected& expected) {
         const std::string& text = value(expected);
-        if (std::optional<double> word = notANumberWord(text)) return *word;
         std::optional<double> v = parseNumberValue(text);
-        // A single holds no more than FLT_MAX; a number beyond is no design's figure.
+        // A single holds no more than FLT_MAX; a number beyond is no design's
+        // figure, and neither is NaN or an infinity ("NaN", "Inf"): they would
+        // make every total that uses them the same.
         if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) fail(lineNumber(file), expected, quoted(text));
         return *v;
     }
@@ -283,7 +270,7 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
         throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
     }
     DesignState loaded = state;
-    resetDesign(loaded);
+    resetDesign(loaded, [&progress](std::string_view text) { progress.line(text); });
     loaded.designFileName = name;
     try {
         ValueReader in{file, name, {}};
@@ -311,7 +298,16 @@ bool readDesignFile(DesignState& state, std::string name, const DesignFileChoose
 
 namespace {
 
-void writeNumber(DosFile& f, float v) { writeText(f, printedNumber(v)); }
+// A value that is not a number (NaN, an infinity) is refused: the reader
+// refuses it too, and a file that cannot be loaded back would replace one
+// that can (the old file stays as it was).
+void writeNumber(DosFile& f, const std::string& path, float v) {
+    if (!std::isfinite(v))
+        throw PlatformError("cannot write", path, "",
+                            std::string("a value is ") + (std::isnan(v) ? "NaN" : "an infinity") +
+                                ", which a design file cannot hold");
+    writeText(f, printedNumber(v));
+}
 void writeWhole(DosFile& f, int v) { writeText(f, printedNumber(v)); }
 
 // A text item at its width. A CR or LF inside it would split its line and
@@ -330,9 +326,9 @@ void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* 
     DosFile f = openFile(path, FileMode::Write);
     writeItem(f, path, s.designName, designNameWidth, "the design name");
     writeWhole(f, s.techLevel);
-    writeNumber(f, s.hullCapacity);
-    writeNumber(f, s.liftTons);
-    writeNumber(f, s.powerOutput);
+    writeNumber(f, path, s.hullCapacity);
+    writeNumber(f, path, s.liftTons);
+    writeNumber(f, path, s.powerOutput);
 
     int rows = upperBound(s.designTable);
     writeWhole(f, rows);
@@ -340,41 +336,41 @@ void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* 
         const Component& c = s.designTable[static_cast<std::size_t>(r)];
         writeItem(f, path, c.name, componentNameWidth, "a component name");
         writeItem(f, path, c.code, 1, "a component code");
-        for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) writeNumber(f, v);
+        for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) writeNumber(f, path, v);
     }
 
     rows = upperBound(s.sensorCatalogue);
     writeWhole(f, rows);
-    for (int r = 1; r <= rows; ++r) writeNumber(f, s.sensorCatalogue[static_cast<std::size_t>(r)].p1);
+    for (int r = 1; r <= rows; ++r) writeNumber(f, path, s.sensorCatalogue[static_cast<std::size_t>(r)].p1);
     rows = upperBound(s.communicatorCatalogue);
     writeWhole(f, rows);
-    for (int r = 1; r <= rows; ++r) writeNumber(f, s.communicatorCatalogue[static_cast<std::size_t>(r)].p1);
+    for (int r = 1; r <= rows; ++r) writeNumber(f, path, s.communicatorCatalogue[static_cast<std::size_t>(r)].p1);
 
     rows = upperBound(s.weaponList);
     writeWhole(f, rows);
     for (int r = 1; r <= rows; ++r) {
         const Weapon& w = s.weaponList[static_cast<std::size_t>(r)];
-        writeNumber(f, w.number);
+        writeNumber(f, path, w.number);
         writeItem(f, path, w.name, weaponNameWidth, "a weapon name");
-        for (float v : {w.kl, w.tons, w.cost, w.mw, w.pen, w.att}) writeNumber(f, v);
+        for (float v : {w.kl, w.tons, w.cost, w.mw, w.pen, w.att}) writeNumber(f, path, v);
         writeItem(f, path, w.damage, 5, "a weapon's damage");
         writeItem(f, path, w.maxRange, 4, "a weapon's range");
         writeItem(f, path, w.rateOfFire, 4, "a weapon's rate of fire");
         writeItem(f, path, w.signature, 1, "a weapon's signature");
         for (float v : {w.maxTargets, w.danger, w.extra, w.option[1], w.option[2], w.option[3], w.option[4]})
-            writeNumber(f, v);
+            writeNumber(f, path, v);
     }
 
     rows = upperBound(s.environmentCatalogue);
     writeWhole(f, rows);
-    for (int r = 1; r <= rows; ++r) writeNumber(f, s.environmentCatalogue[static_cast<std::size_t>(r)].p1);
+    for (int r = 1; r <= rows; ++r) writeNumber(f, path, s.environmentCatalogue[static_cast<std::size_t>(r)].p1);
 
     writeWhole(f, 4);
-    for (int r = 1; r <= 4; ++r) writeNumber(f, cellOf(s.groundCrew, r, 2));
+    for (int r = 1; r <= 4; ++r) writeNumber(f, path, cellOf(s.groundCrew, r, 2));
 
     rows = upperBound(s.defenceCatalogue);
     writeWhole(f, rows);
-    for (int r = 1; r <= rows; ++r) writeNumber(f, s.defenceCatalogue[static_cast<std::size_t>(r)].p1);
+    for (int r = 1; r <= rows; ++r) writeNumber(f, path, s.defenceCatalogue[static_cast<std::size_t>(r)].p1);
 
     rows = upperBound(s.customFeatureCatalogue);
     writeWhole(f, rows);
@@ -382,14 +378,12 @@ void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* 
         const Component& c = s.customFeatureCatalogue[static_cast<std::size_t>(r)];
         writeItem(f, path, c.name, componentNameWidth, "a component name");
         writeItem(f, path, c.code, 1, "a component code");
-        for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) writeNumber(f, v);
+        for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) writeNumber(f, path, v);
     }
 
     for (std::size_t face = 1; face <= 6; ++face)
-        writeNumber(f, face < s.faceArmour.size() ? s.faceArmour[face] : 0.0f);
+        writeNumber(f, path, face < s.faceArmour.size() ? s.faceArmour[face] : 0.0f);
     closeFile(f, group);
 }
-
-void showDesignFileError(const DesignFileError& error) { showPromptError(error.what()); }
 
 }  // namespace pd

@@ -2,12 +2,12 @@
 // written from the design state.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "calc/calculate.h"
 #include "design/state.h"
-#include "standutl/file_selector.h"
 
 namespace pd {
 
@@ -26,10 +26,13 @@ struct DesignFileError : std::runtime_error {
 };
 
 // Chooses the design file to load when the reader is given no name (the
-// caller's file selector); an empty chooser chooses nothing.
-using DesignFileChooser = FileChooser;
+// caller's file selector): (title, fallback directory, extension,
+// confirmation) -> full path, "" for none. An empty chooser chooses nothing.
+using DesignFileChooser = std::function<std::string(const std::string& title, const std::string& fallbackDirectory,
+                                                    const std::string& extension, const std::string& confirm)>;
 
-// Reads a design file into the state and recalculates it. A name without
+// Reads a design file into the state and recalculates it; the reset's line
+// and the calculation's progress go to `progress`. A name without
 // ".VHD" in it gets ".VHD" appended; an empty name lets the chooser pick the
 // file, asked for as "Select load file". Returns false, with the state untouched, when no file was chosen or
 // the named file does not exist. A file that cannot be read whole throws
@@ -42,8 +45,5 @@ bool readDesignFile(DesignState& state, std::string name, const DesignFileChoose
 // stays as it was when writing fails). Throws PlatformError. With a group
 // the new file waits in it until the group is committed.
 void writeDesignFile(const DesignState& state, const std::string& path, WriteGroup* group = nullptr);
-
-// The error on the prompt row, waiting for a key.
-void showDesignFileError(const DesignFileError& error);
 
 }  // namespace pd

@@ -605,13 +605,18 @@ int createTemporary(int directory, const std::string& name, std::string& tempNam
 }
 
 // A file that exists and that the user may not write is refused, although
-// the rename beside it would replace it: its mode protects it.
+// the rename beside it would replace it: its mode protects it. A file
+// without any write bit is refused for the superuser too, who may write
+// anything: the mode says what the file's owner wants.
 void refuseReadOnly(const DosFileData& d, int directory, const std::string& name, const std::string& action) {
     struct stat st {};
     if (fstatat(directory, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return;
-    if (faccessat(directory, name.c_str(), W_OK, AT_EACCESS) == 0) return;
-    int error = errno;
-    if (error == ENOENT) return;
+    int error = 0;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        error = EACCES;
+    else if (faccessat(directory, name.c_str(), W_OK, AT_EACCESS) != 0)
+        error = errno;
+    if (error == 0 || error == ENOENT) return;
     throw PlatformError(action, d.dosPath, d.hostPath, errorText(error) + " (read-only)");
 }
 

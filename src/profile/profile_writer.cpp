@@ -7,13 +7,11 @@
 #include "platform/dosfs.h"
 #include "platform/write_group.h"
 #include "profile/date_text.h"
-#include "profile/held_files.h"
 #include "format/numbers.h"
 #include "profile/profile_sections.h"
 #include "profile/quickhelp.h"
 #include "design/codes.h"
 #include "format/texts.h"
-#include "standutl/helpers.h"
 
 namespace pd {
 
@@ -134,7 +132,7 @@ std::string profileDescription(const DesignState& s) {
 }
 
 std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
-                              const std::function<void()>& redraw, WriteGroup* group, HeldFiles* held) {
+                              const std::function<void()>& redraw, WriteGroup* group, IndexLines* index) {
     fileName = withExtension(fileName, "VHP");
     calculateDesign(s, 0, progress);
 
@@ -155,17 +153,8 @@ std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFl
     replayLines(lines, sink);
     closeFile(file, group);
 
-    appendIndexEntry(s, group, held ? &held->index : nullptr);
+    appendIndexEntry(s, group, index);
     if (redraw) redraw();
-    return fileName;
-}
-
-std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
-                         const std::function<void()>& redraw) {
-    fileName = writeProfileFiles(s, std::move(fileName), feederFlag, progress, redraw, nullptr);
-    std::string directory;
-    std::string name = fileName;
-    writeFileDescription(directory, name, profileDescription(s));
     return fileName;
 }
 

@@ -14,7 +14,7 @@
 
 namespace pd {
 
-struct HeldFiles;
+struct IndexLines;
 struct WriteGroup;
 
 // The file name with its last three characters replaced by `extension`.
@@ -32,16 +32,14 @@ void composeProfile(const DesignState& s, const std::string& profileFileName, co
 std::string profileDescription(const DesignState& s);
 
 // Writes the profile of the design named by `fileName` (a design or profile
-// path; its last three characters are the extension). Feeder flag 1 appends
-// the profile to the feeder file instead of writing the profile file.
-// `redraw` (the caller's heading) is called once the profile is written.
+// path; its last three characters are the extension), without its
+// description line, which the caller records. Feeder flag 1 appends the
+// profile to the feeder file instead of writing the profile file. `redraw`
+// (the caller's heading) is called once the profile is written. With a group
+// every file waits in it until the group is committed. A batch run passes
+// the index lines it holds (`index`): the entry is looked up there.
 // Returns the profile file name.
-std::string writeProfile(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
-                         const std::function<void()>& redraw = {});
-// The same without the profile's description line, which the caller records;
-// with a group every file waits in it until the group is committed. A batch
-// run passes the files it holds (`held`): the index lines are looked up there.
 std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFlag, CalcProgress& progress,
-                              const std::function<void()>& redraw, WriteGroup* group, HeldFiles* held = nullptr);
+                              const std::function<void()>& redraw, WriteGroup* group, IndexLines* index = nullptr);
 
 }  // namespace pd

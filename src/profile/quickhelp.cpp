@@ -6,16 +6,11 @@
 #include "platform/dosfs.h"
 #include "platform/write_group.h"
 #include "profile/profile_sections.h"
-#include "console/console.h"
-#include "standutl/field_editor.h"
 #include "format/texts.h"
-#include "standutl/helpers.h"
 
 namespace pd {
 
 namespace {
-
-constexpr std::size_t rootFieldWidth = 31;
 
 const std::string allKindsLink = linkLine("Vehicle/Aircraft/Helicopter Index", allKindsContext);
 const std::string mainIndexLink = linkLine("Main Index", mainIndexContext);
@@ -50,18 +45,6 @@ std::string linkLine(std::string_view text, std::string_view target) {
 
 std::string feederRoot(std::string_view answer) {
     return directoryWithBackslash(answer);
-}
-
-std::string askFeederRoot(DesignState& s) {
-    clearPromptLine();
-    printText("Root for QH files ", Ending::None);
-    std::string field(rootFieldWidth, ' ');
-    return editField(s, field, 0, 0);
-}
-
-void startFeederRun(DesignState& s) {
-    const std::string answer = askFeederRoot(s);
-    startFeederRun(s, answer);
 }
 
 void startFeederRun(DesignState& s, std::string_view rootAnswer) {

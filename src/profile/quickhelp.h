@@ -45,15 +45,9 @@ std::string linkLine(std::string_view text, std::string_view target);
 // backslash appended when the answer does not end with one.
 std::string feederRoot(std::string_view answer);
 
-// Asks for the root on the prompt row ("Root for QH files ", a field of 31
-// blanks) and returns the typed answer.
-std::string askFeederRoot(DesignState& s);
-
 // Start of a feeder-mode batch run: the root set from the answer, the old
 // category page and index files deleted, the category page written anew.
 void startFeederRun(DesignState& s, std::string_view rootAnswer);
-// The same with the root asked for on the prompt row.
-void startFeederRun(DesignState& s);
 
 // The context heading of the design in the feeder file.
 void writeFeederContextHeading(const DesignState& s, ProfileLines& out);

@@ -23,15 +23,8 @@ void printVolume(float kl) {
     printText(formatWithMask(displacementMask, F(D(kl) / D(klPerDisplacementTon))), Ending::None);
 }
 
-// Used figures above what the design has turn red and make the design invalid.
-void excessColour(DesignState& s, bool exceeds) {
-    if (exceeds) {
-        setColour(4);
-        s.designValid = 0;
-    } else {
-        setColour(3);
-    }
-}
+// Used figures above what the design has are red.
+void excessColour(bool exceeds) { setColour(exceeds ? 4 : 3); }
 
 // The speed an aircraft of this hull needs to stay in the air.
 float stallSpeed(const DesignState& s) {
@@ -70,7 +63,7 @@ void printSpeedLine(const DesignState& s) {
 
 }  // namespace
 
-void drawHeading(DesignState& s) {
+void drawHeading(const DesignState& s, const std::vector<BrokenLimit>& broken) {
     locate(1, 1);
     tabTo(10);
     printText("    KL", Ending::None);
@@ -101,15 +94,13 @@ void drawHeading(DesignState& s) {
     locate(3, 1);
     setColour(7);
     printText("USED", Ending::None);
-    // The same list of broken limits explains an invalid design elsewhere.
-    const std::vector<BrokenLimit> broken = brokenLimits(s);
-    excessColour(s, breaks(broken, LimitKind::Volume));
+    excessColour(breaks(broken, LimitKind::Volume));
     tabTo(10);
     printVolume(s.totalKL);
-    excessColour(s, breaks(broken, LimitKind::Mass));
+    excessColour(breaks(broken, LimitKind::Mass));
     tabTo(30);
     printFigure(s.totalTons);
-    excessColour(s, breaks(broken, LimitKind::Power));
+    excessColour(breaks(broken, LimitKind::Power));
     tabTo(50);
     printFigure(s.totalMW);
     if (s.totalCost >= 0) {

@@ -7,7 +7,7 @@ namespace pd {
 
 void ScreenProgress::start(DesignState& s) {
     clearScreen();
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     printText("Calculating...");
     printText("");
     setPrintRegion(5, 22);

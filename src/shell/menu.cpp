@@ -7,11 +7,13 @@
 #include "standutl/file_selector.h"
 #include "actions/batch_run.h"
 #include "screens/features_view.h"
+#include "actions/file_prompts.h"
 #include "actions/menu_actions.h"
 #include "actions/save_design.h"
 #include "screens/heading.h"
 #include "screens/screen_progress.h"
 #include "console/console.h"
+#include "files/description.h"
 #include "standutl/helpers.h"
 #include "format/texts.h"
 
@@ -52,7 +54,7 @@ void bracketedName(const DesignState& s, const std::string& name) {
 
 void drawMenu(DesignState& s, const MenuFiles& files) {
     clearScreen();
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     centreTitle("Vehicle Design Post-Design Menu", 5, 2);
     printText("");
 
@@ -152,7 +154,7 @@ void runPostDesignMenu(DesignState& s, const HandBack& handBack) {
         } else if (choice == "R") {
             if (!s.designFileName.empty()) guarded([&] { saveDesign(s, s.designFileName, 0, progress); });
         } else if (choice == "2") {
-            guarded([&] { readDesignFile(s, "", progress, fileSelectorChooser(s)); });
+            guarded([&] { readDesignFile(s, "", progress, fileSelectorChooser(s, fileDescriptionOf)); });
         } else if (choice == "3") {
             guarded([&] { viewProfileAction(s, files); });
         } else if (choice == "4" || choice == "$") {

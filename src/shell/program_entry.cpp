@@ -19,7 +19,6 @@
 #include "handover/handover.h"
 #include "shell/menu.h"
 #include "standutl/file_selector.h"
-#include "console/scripted_console.h"
 
 namespace pd {
 
@@ -94,16 +93,9 @@ int resaveCommand(const CommandLine& cl) {
         if (!dos) return 1;
         root = *dos;
     }
-    // The screens of the run go to a console that nobody sees.
-    ScriptedConsole silent;
-    try {
-        // Progress only on a terminal, so that pipes and logs stay clean.
-        ResaveProgress progress{isatty(STDERR_FILENO) ? &std::cerr : nullptr, isatty(STDOUT_FILENO) != 0};
-        return resaveDirectories(*state, cl.operands, root, std::cout, std::cerr, progress);
-    } catch (const ScriptExhausted&) {
-        std::cerr << "postdesign: the run asked for a key\n";
-        return 1;
-    }
+    // Progress only on a terminal, so that pipes and logs stay clean.
+    ResaveProgress progress{isatty(STDERR_FILENO) ? &std::cerr : nullptr, isatty(STDOUT_FILENO) != 0};
+    return resaveDirectories(*state, cl.operands, root, std::cout, std::cerr, progress);
 }
 
 }  // namespace

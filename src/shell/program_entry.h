@@ -23,6 +23,9 @@ int postdesignMain(const std::vector<std::string>& args);
 int korvanteMain(const std::vector<std::string>& args);
 // postdesignMain, with what no command caught (a reader's std::bad_alloc,
 // for one) reported as one line and status 1 instead of a core dump.
+// Standard output that could not be written ends either program with
+// status 1 and the reason (platform/standard_output.h).
 int postdesignProgram(const std::vector<std::string>& args);
+int korvanteProgram(const std::vector<std::string>& args);
 
 }  // namespace pd

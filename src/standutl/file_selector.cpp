@@ -43,6 +43,7 @@ struct Selector {
     const std::string& title;
     const std::string& extension;
     std::string& confirm;
+    const FileDescriber& describe;
     std::string directory;
     std::vector<Entry> entries;
     int first = 1;  // the page: entries first .. last
@@ -146,9 +147,8 @@ void readDirectory(Selector& sel) {
 }
 
 std::string descriptionOf(const Selector& sel, const std::string& fileName) {
-    std::string directory = sel.directory;
-    std::string name = fileName;
-    std::string description = readFileDescription(directory, name);
+    if (!sel.describe) return "";
+    std::string description = sel.describe(sel.directory, fileName);
     if (description == "NEW" || description == "NO FILE") return "";
     return description;
 }
@@ -307,8 +307,8 @@ Next nameFile(Selector& sel, const std::string& name, std::string& path, bool de
 }  // namespace
 
 std::string selectFile(ConsoleValues& s, const std::string& title, const std::string& directory,
-                       const std::string& extension, std::string& confirm) {
-    Selector sel{s, title, extension, confirm, s.standardDirectory, {}, 1, 0, 0};
+                       const std::string& extension, std::string& confirm, const FileDescriber& describe) {
+    Selector sel{s, title, extension, confirm, describe, s.standardDirectory, {}, 1, 0, 0};
     if (sel.directory.empty()) {
         sel.directory = directory;
         s.standardDirectory = directory;
@@ -356,11 +356,11 @@ std::string selectFile(ConsoleValues& s, const std::string& title, const std::st
     }
 }
 
-FileChooser fileSelectorChooser(ConsoleValues& s) {
-    return [&s](const std::string& title, const std::string& fallbackDirectory, const std::string& extension,
-                const std::string& confirm) {
+FileChooser fileSelectorChooser(ConsoleValues& s, FileDescriber describe) {
+    return [&s, describe = std::move(describe)](const std::string& title, const std::string& fallbackDirectory,
+                                                const std::string& extension, const std::string& confirm) {
         std::string answer = confirm;
-        return selectFile(s, title, fallbackDirectory, extension, answer);
+        return selectFile(s, title, fallbackDirectory, extension, answer, describe);
     };
 }
 

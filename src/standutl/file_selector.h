@@ -11,6 +11,9 @@
 
 namespace pd {
 
+// The description a listing shows beside a file of `directory` ("" for none).
+using FileDescriber = std::function<std::string(const std::string& directory, const std::string& fileName)>;
+
 // Returns the full path of the chosen file (directory and name), or "" when
 // the user abandons. `directory` is used only while `standardDirectory` is
 // empty; `extension` is three letters without the dot ("VHD"). With
@@ -18,15 +21,16 @@ namespace pd {
 // file, "Create file " for a typed one); a delete is always confirmed
 // ("Delete file ", "No! Don't!" first) and leaves `confirm` as it was. A
 // typed name gets the extension unless it ends with it already.
-// `standardDirectory` becomes the directory of every name returned.
+// `standardDirectory` becomes the directory of every name returned. The
+// listing shows what `describe` gives for each file.
 std::string selectFile(ConsoleValues& s, const std::string& title, const std::string& directory,
-                       const std::string& extension, std::string& confirm);
+                       const std::string& extension, std::string& confirm, const FileDescriber& describe);
 
 // Chooses a file for a caller that asks for one by title:
 // (title, fallback directory, extension, confirmation) -> full path, "" for none.
 using FileChooser = std::function<std::string(const std::string& title, const std::string& fallbackDirectory,
                                               const std::string& extension, const std::string& confirm)>;
 // The selector as such a chooser, working on `s`, which must outlive it.
-FileChooser fileSelectorChooser(ConsoleValues& s);
+FileChooser fileSelectorChooser(ConsoleValues& s, FileDescriber describe);
 
 }  // namespace pd

@@ -9,8 +9,6 @@ namespace pd {
 
 struct ConsoleValues;
 
-struct WriteGroup;
-
 // The post-design menu's allowed keys.
 inline const std::string menuKeys = std::string("124$35%FRS ") + '\r';
 
@@ -37,20 +35,5 @@ std::vector<std::string> promptRowLines(std::string_view message, std::string_vi
 // Names on the prompt row, one message each, the host files that the last
 // listings left out because they cannot be DOS names.
 void showSkippedNames();
-
-// Descriptions kept in a directory's "DESCRIPT.ION". Both may split the
-// caller's file name into directory and name, as the description file needs.
-std::string readFileDescription(std::string& directory, std::string& fileName);
-void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description);
-// Several lines of one description file in one rewrite: each file name
-// (a path without `directory`, or a name within it) with its description.
-// With a group the new description file waits in it until the group is
-// committed.
-struct FileDescription {
-    std::string fileName;
-    std::string description;
-};
-void writeFileDescriptions(std::string directory, const std::vector<FileDescription>& entries,
-                           WriteGroup* group = nullptr);
 
 }  // namespace pd

@@ -47,6 +47,7 @@ struct BatchTest : ::testing::Test {
         s.qhRootDirectory = "T:\\";
     }
     void TearDown() override {
+        setDrive('A', startingDirectory());
         setDrive('T', std::nullopt);
         setPrinterFile(std::nullopt);
     }
@@ -209,6 +210,25 @@ TEST_F(BatchTest, CommandLineResave) {
     // Feeder mode: the feeder file and the closing links of the kind indexes.
     EXPECT_TRUE(fs::exists(drive.path / "VEHQH.TXT"));
     EXPECT_NE(bytesOf(drive / "VEHINDH.TXT").find("h.mcontents"), std::string::npos);
+}
+
+// Without a quick-help root the index entries of each directory go into
+// that directory, never into the one the command was started in (drive A:).
+TEST_F(BatchTest, ResaveWithoutARootListsEachDirectoryInItself) {
+    TempDir start;
+    setDrive('A', start.str());
+    fs::create_directories(drive.path / "e");
+    fs::copy_file(drive.path / "d" / "KESTREL.VHD", drive.path / "e" / "KESTREL.VHD");
+    s.qhRootDirectory.clear();
+    std::ostringstream out, err;
+    EXPECT_EQ(resaveDirectories(s, {(drive.path / "d").string(), (drive.path / "e").string()}, "", out, err), 0)
+        << err.str();
+    EXPECT_TRUE(fs::is_empty(start.path));
+    EXPECT_NE(bytesOf(drive / "d/VEHINDV.TXT").find("Ranger scout car"), std::string::npos);
+    EXPECT_NE(bytesOf(drive / "d/VEHINDA.TXT").find("Kestrel light strike aircraft"), std::string::npos);
+    EXPECT_NE(bytesOf(drive / "e/VEHINDA.TXT").find("Kestrel light strike aircraft"), std::string::npos);
+    EXPECT_FALSE(fs::exists(drive.path / "e/VEHINDV.TXT"));
+    EXPECT_EQ(s.qhRootDirectory, "");
 }
 
 // A host name holding a line feed or a backslash cannot be a DOS name: the

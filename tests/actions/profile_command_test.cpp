@@ -7,6 +7,7 @@
 
 #include "files/design_file.h"
 #include "actions/profile_command.h"
+#include "actions/save_design.h"
 #include "profile/profile_writer.h"
 #include "handover/handover.h"
 #include "screens/heading.h"
@@ -49,7 +50,7 @@ TEST_F(ProfileCommandTest, PrintsWhatASaveWritesAndWritesNoFile) {
     ScriptedConsole sc;
     DesignState s = sampleState();
     ASSERT_TRUE(readDesignFile(s, drive.dos("TANK.VHD")));
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     CalcProgress silent;
     writeProfile(s, s.designFileName, 0, silent);
     std::string saved = drive.read("TANK.VHP");

@@ -76,7 +76,7 @@ TEST_F(ResaveReference, GeneratedLibraryWithAnExistingDescriptionFile) {
     }
     // Each design's index entry once, however many designs share its name.
     for (const char* index : {"VEHINDV.TXT", "VEHINDA.TXT", "VEHINDH.TXT"}) {
-        const std::string lines = bytesOf(a / index);
+        const std::string lines = bytesOf(a / ("lib/" + std::string(index)));
         EXPECT_EQ(lines.find("\r\n"), lines.size() - 2) << index << ": " << lines;
     }
 }

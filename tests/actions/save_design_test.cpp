@@ -98,7 +98,7 @@ TEST_F(SaveDesignTest, AReadOnlyProfileIsRefusedAndNothingIsWritten) {
 TEST_F(SaveDesignTest, AnInvalidDesignsDescriptionEndsInNo) {
     fs::copy_file(fs::path(PD_SOURCE_DIR) / "examples" / "OSPREY.VHD", drive.path / "d" / "OSPREY.VHD");
     ASSERT_TRUE(readDesignFile(s, "T:\\d\\OSPREY.VHD", silent));
-    drawHeading(s);  // the menu's heading checks the limits
+    drawHeading(s, checkLimits(s));  // the menu's heading checks the limits
     ASSERT_TRUE(saveDesign(s, "T:\\d\\OSPREY.VHD", 0, silent));
     EXPECT_EQ(s.designValid, 0);
     EXPECT_EQ(bytesOf(drive / "d/DESCRIPT.ION"),

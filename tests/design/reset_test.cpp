@@ -40,7 +40,7 @@ DesignState busyState() {
 TEST(ResetTest, BlankDesignWithDefaults) {
     ScriptedConsole sc;
     DesignState s = busyState();
-    resetDesign(s);
+    resetDesign(s, [](std::string_view text) { printText(text); });
     EXPECT_EQ(sc.rowTrimmed(1), "  Resetting arrays");
     EXPECT_EQ(cursorRow(), 2);
 

@@ -58,7 +58,7 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// A drive root with the designs in d\; the index files go to the root (A:).
+// A drive root with the designs in d\; the index files go there too.
 void makeDrive(const fs::path& root) {
     fs::create_directories(root / "d");
     const char* samples[] = {"KESTREL", "OSPREY", "RANGER"};
@@ -120,7 +120,8 @@ TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
     const double runSeconds = std::chrono::duration<double>(Clock::now() - started).count();
     const auto expected = filesOf(reference / "d");
     const auto expectedIndexes = filesOf(reference);
-    ASSERT_EQ(expected.size(), original.size() + designCount + 1);  // the profiles and DESCRIPT.ION
+    // The profiles, DESCRIPT.ION and the index files of the three kinds.
+    ASSERT_EQ(expected.size(), original.size() + designCount + 1 + 3);
 
     // Each design the run wrote reads back.
     {

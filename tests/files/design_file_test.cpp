@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "actions/file_prompts.h"
 #include "files/design_file.h"
 #include "files/design_text.h"
 #include "files/file_fixture.h"
@@ -31,6 +32,11 @@ DesignState userState() {
     return s;
 }
 
+// Prints what the loader reports, as the menu's progress screen does.
+struct PrintedProgress : CalcProgress {
+    void line(std::string_view text) override { printText(text); }
+};
+
 struct NameCase {
     std::string given;     // the name handed to the reader, on drive T:
     std::string hostFile;  // the file in the drive's directory
@@ -47,8 +53,9 @@ TEST_P(DesignFileNames, LoadOnlyWhatTheNameNames) {
     ScriptedConsole sc;
     DesignState s = userState();
     const DesignState before = s;
+    PrintedProgress progress;
 
-    EXPECT_EQ(readDesignFile(s, drive.dos(c.given)), c.loads);
+    EXPECT_EQ(readDesignFile(s, drive.dos(c.given), progress), c.loads);
     if (c.loads) {
         EXPECT_EQ(s.designName, fixedText("LOADED", designNameWidth));
         EXPECT_EQ(s.designFileName, drive.dos(c.fileName));
@@ -339,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"CUTFACES.VHD", "line 951: expected a number for face armour 4, found the end of the file"},
         DamagedCase{"BIGNUM.VHD", "line 3: expected a number for the hull capacity, found \"1E999 \""},
         DamagedCase{"TRAILING.VHD", "line 9: expected a number for design-table row 1 p1, found \"12abc \""},
+        DamagedCase{"NANVALUE.VHD", "line 3: expected a number for the hull capacity, found \"NaN\""},
+        DamagedCase{"INFVALUE.VHD", "line 16: expected a number for design-table row 1 cost, found \"-Inf \""},
         DamagedCase{"NANCOUNT.VHD", "line 414: expected a count from 0 to 10000 for the sensor section, found \"NaN\""},
         DamagedCase{"MIXED.VHD", "line 16: expected a number for design-table row 1 cost, found \"ROW 2               \""}));
 

@@ -13,7 +13,7 @@
 #include "platform/dosfs.h"
 #include "screens/heading.h"
 #include "design/codes.h"
-#include "standutl/helpers.h"
+#include "files/description.h"
 #include "console/scripted_console.h"
 
 namespace pd::test {
@@ -42,7 +42,7 @@ DesignState calculated(DesignState s) {
         calculateDesign(s);
         if (pass > 0 && cost == s.totalCost && tons == s.totalTons && mw == s.totalMW) break;
     }
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     s.designChanged = 0;
     return s;
 }
@@ -138,7 +138,7 @@ TEST(Examples, EachLoadsBackAsTheDesignThatWasSaved) {
         ScriptedConsole screen;
         DesignState loaded = saved;
         ASSERT_TRUE(readDesignFile(loaded, drive.dos(d.file)));
-        drawHeading(loaded);
+        drawHeading(loaded, checkLimits(loaded));
         expectSameState(loaded, saved);
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -224,23 +225,29 @@ TEST(RoundTrip, RandomDesigns) {
     }
 }
 
-TEST(RoundTrip, ValuesThatAreNotNumbersComeBack) {
-    // A state handed over with such values is saved with the words the
-    // number texts give them; the file must still load.
-    DesignState s = baseState();
-    s.weaponList.at(2).extra = std::numeric_limits<float>::quiet_NaN();
-    s.customFeatureCatalogue.at(3).p2 = std::numeric_limits<float>::infinity();
-    s.faceArmour.at(5) = -std::numeric_limits<float>::infinity();
+TEST(RoundTrip, ValuesThatAreNotNumbersAreNeverWritten) {
+    // The reader refuses NaN and infinities: a state handed over with one
+    // is not saved, and the file that was there stays as it was.
+    const std::vector<std::pair<std::string, std::function<void(DesignState&)>>> cases = {
+        {"NaN", [](DesignState& s) { s.weaponList.at(2).extra = std::numeric_limits<float>::quiet_NaN(); }},
+        {"an infinity", [](DesignState& s) { s.customFeatureCatalogue.at(3).p2 = std::numeric_limits<float>::infinity(); }},
+        {"an infinity", [](DesignState& s) { s.faceArmour.at(5) = -std::numeric_limits<float>::infinity(); }},
+    };
     TempDrive drive;
-    writeDesignFile(s, drive.dos("ODD.VHD"));
-    ScriptedConsole screen;
-    DesignState back = baseState();
-    CapturingProgress progress;
-    ASSERT_TRUE(readDesignFile(back, drive.dos("ODD.VHD"), progress));
-    const DesignState& read = progress.beforeCalculation;
-    EXPECT_TRUE(std::isnan(read.weaponList.at(2).extra));
-    EXPECT_EQ(read.customFeatureCatalogue.at(3).p2, std::numeric_limits<float>::infinity());
-    EXPECT_EQ(read.faceArmour.at(5), -std::numeric_limits<float>::infinity());
+    for (const auto& [word, spoil] : cases) {
+        drive.write("ODD.VHD", "old text");
+        DesignState s = baseState();
+        spoil(s);
+        try {
+            writeDesignFile(s, drive.dos("ODD.VHD"));
+            ADD_FAILURE() << word << " was written";
+        } catch (const PlatformError& e) {
+            EXPECT_NE(std::string(e.what()).find("a value is " + word + ", which a design file cannot hold"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(drive.read("ODD.VHD"), "old text");
+    }
 }
 
 // The writer's layout: one value a line, CR LF, counts from the arrays.

@@ -193,6 +193,25 @@ TEST_F(DosFsTest, ReadOnlyFileOrDirectoryIsRefusedAndKept) {
     }
 }
 
+// A file without any write bit is refused whoever runs the program, the
+// superuser included: the decision is the mode's, not the user's rights.
+TEST_F(DosFsTest, AFileWithoutWriteBitsIsRefusedForEveryUser) {
+    for (FileMode mode : {FileMode::Write, FileMode::Append}) {
+        std::string host = writeFile("A:\\OSPREY.VHD", {"old"});
+        chmod(host.c_str(), 0444);
+        try {
+            DosFile f = openFile("A:\\OSPREY.VHD", mode);
+            writeText(f, "new");
+            closeFile(f);
+            ADD_FAILURE() << "written";
+        } catch (const PlatformError& e) {
+            EXPECT_EQ(e.reason, "Permission denied (read-only)");
+        }
+        EXPECT_EQ(bytesOf(host), "old\r\n");
+        chmod(host.c_str(), 0644);
+    }
+}
+
 // A full disk, as the file size limit produces it even for the superuser:
 // the old file stays whole and the unfinished text leaves nothing behind.
 TEST_F(DosFsTest, WriteThatRunsOutOfSpaceLeavesOldFile) {

@@ -11,6 +11,7 @@
 
 #include "files/design_file.h"
 #include "actions/profile_command.h"
+#include "actions/save_design.h"
 #include "profile/profile_writer.h"
 #include "profile/quickhelp.h"
 #include "screens/heading.h"
@@ -58,7 +59,7 @@ TEST_P(GoldenProfile, SavedAfterALoad) {
     ScriptedConsole sc;
     DesignState s = sampleState();
     ASSERT_TRUE(readDesignFile(s, drive.dos(name() + ".VHD")));
-    drawHeading(s);
+    drawHeading(s, checkLimits(s));
     CalcProgress silent;
     writeProfile(s, s.designFileName, 0, silent);
     const std::string saved = drive.read(name() + ".VHP");

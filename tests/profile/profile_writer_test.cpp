@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "calc/calculate.h"
+#include "actions/save_design.h"
 #include "profile/profile_writer.h"
 #include "profile/quickhelp.h"
 #include "profile_fixture.h"
@@ -92,7 +93,7 @@ TEST_F(ProfileWriterTest, DescriptionNamesKindAndValidity) {
 
 TEST_F(ProfileWriterTest, SaveWritesTheProfileFileIndexEntryAndDescription) {
     drive.write("TANK.VHN", "A note\r\n");
-    EXPECT_EQ(writeProfile(s, "P:\\TANK.VHD", 0, silent, [&] { drawHeading(s); }), "P:\\TANK.VHP");
+    EXPECT_EQ(writeProfile(s, "P:\\TANK.VHD", 0, silent, [&] { drawHeading(s, checkLimits(s)); }), "P:\\TANK.VHP");
     const Lines lines = linesOf(drive.read("TANK.VHP"));
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines.front().substr(0, 16), "GROUND VEHICLE I");

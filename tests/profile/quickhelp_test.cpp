@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "actions/file_prompts.h"
 #include "profile/quickhelp.h"
 #include "profile_fixture.h"
 #include "console/scripted_console.h"

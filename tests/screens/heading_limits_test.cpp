@@ -29,7 +29,7 @@ TEST(HeadingLimits, RedFiguresAreTheBrokenLimits) {
             const std::vector<BrokenLimit> broken = brokenLimits(s);
 
             clearScreen();
-            drawHeading(s);
+            drawHeading(s, checkLimits(s));
             auto red = [&sc](int column) { return sc.cell(3, column).fg == 4; };
             EXPECT_EQ(red(16), breaks(broken, LimitKind::Volume));
             EXPECT_EQ(red(36), breaks(broken, LimitKind::Mass));

@@ -27,7 +27,7 @@ struct HeadingTest : ::testing::Test {
     }
     void draw() {
         clearScreen();
-        drawHeading(s);
+        drawHeading(s, checkLimits(s));
     }
     std::string dashes(int from, int to) { return std::string(to - from + 1, '-'); }
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/description.h"
 #include "files/design_file.h"
 #include "platform/dosfs.h"
 #include "platform/temp_drive.h"
@@ -54,14 +55,14 @@ struct FileSelectorTest : ::testing::Test {
     }
     // Runs the selector with the fallback A:\, which must use up the script.
     std::string select(const std::string& extension = "VHD") {
-        std::string path = selectFile(s, "Select load file", "A:\\", extension, confirm);
+        std::string path = selectFile(s, "Select load file", "A:\\", extension, confirm, fileDescriptionOf);
         EXPECT_TRUE(sc.script.empty()) << "keys left over";
         return path;
     }
     // Runs the selector until it waits for a key beyond the script, so that
     // the screen shows what the user sees at that point.
     void selectUntilWaiting(const std::string& title = "Select load file") {
-        EXPECT_THROW(selectFile(s, title, "A:\\", "VHD", confirm), ScriptExhausted);
+        EXPECT_THROW(selectFile(s, title, "A:\\", "VHD", confirm, fileDescriptionOf), ScriptExhausted);
     }
     // The names D01.VHD, D02.VHD, ... of makeFiles.
     static std::string numbered(int i) {
@@ -104,7 +105,7 @@ TEST_F(FileSelectorTest, AsksForTheDriveWithTheDirectoryDrivePreselected) {
 
     // Q ends the program: drive Q cannot be chosen.
     sc.type("q");
-    EXPECT_THROW(selectFile(s, "Select load file", "A:\\", "VHD", confirm), ProgramEnd);
+    EXPECT_THROW(selectFile(s, "Select load file", "A:\\", "VHD", confirm, fileDescriptionOf), ProgramEnd);
 }
 
 TEST_F(FileSelectorTest, ChoosingAnotherDriveGoesToItsRoot) {
@@ -512,7 +513,7 @@ TEST_F(FileSelectorTest, TooManyFilesAreCutAfterAWarning) {
         }
     } watch;
     watch.press(key::enter);
-    EXPECT_THROW(selectFile(s, "Select load file", "A:\\", "VHD", confirm), ScriptExhausted);
+    EXPECT_THROW(selectFile(s, "Select load file", "A:\\", "VHD", confirm, fileDescriptionOf), ScriptExhausted);
     EXPECT_EQ(watch.warning.substr(0, 50), "WARNING: Only 305 files read in; remainder ignored");
     EXPECT_EQ(watch.clock, 0);
     EXPECT_EQ(watch.rowTrimmed(4), "-ENTER NEW FILENAME--");
@@ -537,7 +538,7 @@ TEST_F(FileSelectorTest, AKeyStopsTheListingOfAPage) {
     KeyDuringListing kc;
     kc.pollsBeforeKey = 5;
     kc.press(key::enter);
-    EXPECT_THROW(selectFile(s, "Select load file", "A:\\", "VHD", confirm), ScriptExhausted);
+    EXPECT_THROW(selectFile(s, "Select load file", "A:\\", "VHD", confirm, fileDescriptionOf), ScriptExhausted);
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(kc.rowText(3 + i).substr(5, 7), numbered(i));
     EXPECT_EQ(kc.rowTrimmed(6), "  3  D03.VHD        third");
     // Only the five numbers are offered; "PAGE ON" is preselected after them.
@@ -551,7 +552,7 @@ TEST_F(FileSelectorTest, AKeyStopsTheListingOfAPage) {
     KeyDuringListing again;
     again.pollsBeforeKey = 5;
     again.press(key::enter).press(key::enter);
-    EXPECT_THROW(selectFile(s, "Select load file", "A:\\", "VHD", confirm), ScriptExhausted);
+    EXPECT_THROW(selectFile(s, "Select load file", "A:\\", "VHD", confirm, fileDescriptionOf), ScriptExhausted);
     EXPECT_EQ(again.rowText(4).substr(0, 12), "  15 D15.VHD");
     EXPECT_EQ(again.rowText(17).substr(5, 7), "D28.VHD");
 }
@@ -560,7 +561,7 @@ TEST_F(FileSelectorTest, DesignFileReaderChoosesThroughTheSelector) {
     keys({key::enter});
     keys(openOptions);
     keys({key::enter});
-    EXPECT_FALSE(readDesignFile(s, "", fileSelectorChooser(s)));
+    EXPECT_FALSE(readDesignFile(s, "", fileSelectorChooser(s, fileDescriptionOf)));
     EXPECT_TRUE(sc.script.empty());
     EXPECT_EQ(sc.rowText(1).substr(31, 16), "Select load file");
     EXPECT_EQ(s.standardDirectory, "A:\\");

@@ -7,8 +7,8 @@
 #include "platform/dosfs.h"
 #include "platform/other_user.h"
 #include "platform/temp_drive.h"
-#include "standutl/description_table.h"
-#include "standutl/helpers.h"
+#include "files/description_table.h"
+#include "files/description.h"
 
 namespace pd {
 namespace {

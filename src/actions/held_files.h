@@ -4,7 +4,7 @@
 #pragma once
 
 #include "profile/quickhelp.h"
-#include "standutl/description_table.h"
+#include "files/description_table.h"
 
 namespace pd {
 

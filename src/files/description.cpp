@@ -1,5 +1,5 @@
-// File descriptions kept in a directory's "DESCRIPT.ION": one line per
-// described file, its name, one blank and the description.
+#include "files/description.h"
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -10,8 +10,7 @@
 #include "format/texts.h"
 #include "platform/dosfs.h"
 #include "platform/write_group.h"
-#include "standutl/description_table.h"
-#include "standutl/helpers.h"
+#include "files/description_table.h"
 
 namespace pd {
 
@@ -226,6 +225,10 @@ void writeFileDescriptions(std::string directory, const std::vector<FileDescript
     DescriptionTable table = readDescriptionTable(first);
     for (const FileDescription& e : named) updateDescriptionTable(first, table, e.fileName, e.description);
     writeDescriptionTable(first, table, group);
+}
+
+std::string fileDescriptionOf(std::string directory, std::string fileName) {
+    return readFileDescription(directory, fileName);
 }
 
 }  // namespace pd

@@ -1,0 +1,21 @@
+// What the design file and the quick-help files ask of the user or show
+// on the prompt row.
+#pragma once
+
+#include <string>
+
+#include "design/state.h"
+#include "files/design_file.h"
+
+namespace pd {
+
+// The error on the prompt row, waiting for a key.
+void showDesignFileError(const DesignFileError& error);
+
+// Asks for the root on the prompt row ("Root for QH files ", a field of 31
+// blanks) and returns the typed answer.
+std::string askFeederRoot(DesignState& s);
+// Start of a feeder-mode batch run with the root asked for on the prompt row.
+void startFeederRun(DesignState& s);
+
+}  // namespace pd
