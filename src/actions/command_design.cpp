@@ -1,6 +1,8 @@
 #include "actions/command_design.h"
 
 #include <filesystem>
+#include <iostream>
+#include <iterator>
 
 #include "files/design_file.h"
 #include "platform/dosfs.h"
@@ -12,7 +14,11 @@ namespace pd {
 
 std::optional<DesignState> commandState(const std::optional<std::string>& stateFile, std::ostream& err) {
     try {
-        return stateFile ? readHandoverFile(*stateFile) : sampleState();
+        if (!stateFile) return sampleState();
+        // "-": the state comes on standard input, as a pipe from calc.
+        if (*stateFile == "-")
+            return stateFromJson(std::string(std::istreambuf_iterator<char>(std::cin), {}), "standard input");
+        return readHandoverFile(*stateFile);
     } catch (const HandoverError& e) {
         err << "postdesign: " << e.what() << "\n";
         return std::nullopt;

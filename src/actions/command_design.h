@@ -11,7 +11,8 @@
 
 namespace pd {
 
-// The state of the hand-over file, or the built-in sample state.
+// The state of the hand-over file ("-": standard input), or the built-in
+// sample state.
 std::optional<DesignState> commandState(const std::optional<std::string>& stateFile, std::ostream& err);
 // The DOS path of a host path named on the command line.
 std::optional<std::string> commandDosPath(const std::string& hostPath, std::ostream& err);

@@ -49,10 +49,18 @@ std::string contributorLine(const std::string& rowText, std::string_view name, f
            formatWithMask(shareMask, static_cast<double>(share)) + "%";
 }
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
 std::string number(float v) { return handover::singleText(v); }
 std::string text(std::string_view cp437) { return handover::jsonString(cp437ToUtf8(cp437)); }
 
 }  // namespace
+
+std::string settlingNote(const DesignState& s) { return s.settling.settled() ? "" : " (does not settle)"; }
 
 std::string brokenLimitsNote(const DesignState& s) {
     std::string note;
@@ -69,6 +77,7 @@ std::vector<std::string> limitReportLines(const std::string& file, const DesignS
     std::vector<std::string> lines;
     lines.push_back(file);
     lines.push_back("  " + column(designNameOf(s), designNameWidth) + "  " + (broken.empty() ? "ok" : "not ok"));
+    if (!s.settling.settled()) lines.push_back("  does not settle: " + joined(s.settling.alternating));
     for (const BrokenLimit& b : broken) {
         std::string title = b.name;
         title.resize(4, ' ');
@@ -86,7 +95,11 @@ std::vector<std::string> limitReportLines(const std::string& file, const DesignS
 
 std::string limitReportJson(const std::string& file, const DesignState& s, const std::vector<BrokenLimit>& broken) {
     std::string json = "{\"file\": " + handover::jsonString(file) + ", \"name\": " + text(designNameOf(s)) +
-                       ", \"valid\": " + (broken.empty() ? "true" : "false") + ", \"limits\": [";
+                       ", \"valid\": " + (broken.empty() ? "true" : "false") +
+                       ", \"settled\": " + (s.settling.settled() ? "true" : "false") + ", \"alternating\": [";
+    for (std::size_t i = 0; i < s.settling.alternating.size(); ++i)
+        json += (i ? ", " : "") + handover::jsonString(s.settling.alternating[i]);
+    json += "], \"limits\": [";
     for (std::size_t i = 0; i < broken.size(); ++i) {
         const BrokenLimit& b = broken[i];
         json += (i ? ", " : "") + std::string("{\"name\": ") + text(b.name) + ", \"used\": " + number(b.used) +

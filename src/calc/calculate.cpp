@@ -1,10 +1,14 @@
 // The calculation driver: the entry guard, the totals kept from the previous
-// calculation, the section groups in their order, the grand totals and the
-// closing steps.
+// round, the section groups in their order, the grand totals and the closing
+// steps, and the rounds repeated until the figures settle.
 #include "calc/calculate.h"
 
 #include "design/numeric.h"
+#include "calc/round_figures.h"
 #include "calc/sections.h"
+
+#include <algorithm>
+#include <bit>
 
 namespace pd {
 
@@ -29,15 +33,38 @@ void addRowToTotals(DesignState& s, const Component& row) {
     s.totalCost = F(D(s.totalCost) + D(row.cost));
 }
 
+float figureAt(const RoundFigures& f, std::size_t i) { return std::bit_cast<float>(f.numbers[i]); }
+
+// True when `a` comes before `b` among the states of a cycle: the lower
+// loaded mass, then the lower price, then the lower volume and power, then
+// the figures' bits; so the same state is kept from any start in the cycle.
+bool keptBefore(const RoundFigures& a, const RoundFigures& b) {
+    // The totals lead the figures: volume, mass, power, price.
+    for (std::size_t i : {1u, 3u, 0u, 2u}) {
+        if (figureAt(a, i) < figureAt(b, i)) return true;
+        if (figureAt(b, i) < figureAt(a, i)) return false;
+    }
+    return a.numbers != b.numbers ? a.numbers < b.numbers : a.texts < b.texts;
+}
+
+// Puts the kept state of the cycle into the design and names what changes.
+void settleCycle(DesignState& s, std::vector<RoundFigures> cycle, Settling& settling) {
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < cycle.size(); ++i)
+        if (keptBefore(cycle[i], cycle[kept])) kept = i;
+    restoreRoundFigures(s, cycle[kept]);
+    for (std::size_t i = 0; i < cycle.size(); ++i) {
+        if (i == kept) continue;
+        for (std::string& name : differingFigures(s, cycle[kept], cycle[i]))
+            if (std::find(settling.alternating.begin(), settling.alternating.end(), name) == settling.alternating.end())
+                settling.alternating.push_back(std::move(name));
+    }
+}
+
 }  // namespace
 
-void calculateDesign(DesignState& state, float selector, CalcProgress& progress) {
-    // Partial recalculations only when they are allowed; a NaN selector is
-    // not 0, so it is refused as well.
-    if (selector != 0.0f && state.autoRecalc == 0) return;
-
+void calculateRound(DesignState& state, float selector, CalcProgress& progress) {
     ensureDesignRows(state);
-    progress.start(state);
     state.designChanged = 1;
 
     CalcContext c{state, progress};
@@ -74,6 +101,46 @@ void calculateDesign(DesignState& state, float selector, CalcProgress& progress)
     state.controlValues[0] = F(static_cast<double>(state.techLevel) * D(state.totalCost) * 10.0);
 
     calculatePerformance(c);
+}
+
+void calculateDesign(DesignState& state, float selector, CalcProgress& progress) {
+    // Partial recalculations only when they are allowed; a NaN selector is
+    // not 0, so it is refused as well.
+    if (selector != 0.0f && state.autoRecalc == 0) return;
+
+    ensureDesignRows(state);
+    progress.start(state);
+    CalcProgress silent;
+    // The figures before the first round and after each round. The first
+    // round whose figures equal those of an earlier one ends the run.
+    std::vector<RoundFigures> seen;
+    seen.reserve(8);
+    seen.push_back(roundFigures(state));
+    Settling settling;
+    RoundFigures figures;
+    for (int round = 1;; ++round) {
+        calculateRound(state, selector, round == 1 ? progress : silent);
+        takeRoundFigures(state, figures);
+        settling.rounds = round;
+        std::size_t earlier = seen.size();
+        for (std::size_t i = seen.size(); i-- > 0;)
+            if (sameTotals(seen[i], figures) && seen[i] == figures) {
+                earlier = i;
+                break;
+            }
+        if (earlier == seen.size() - 1) break;  // settled
+        if (earlier < seen.size()) {
+            // A cycle: the rounds from `earlier` on repeat for ever.
+            settleCycle(state, {seen.begin() + static_cast<std::ptrdiff_t>(earlier), seen.end()}, settling);
+            break;
+        }
+        if (round == maxCalculationRounds) {
+            settling.alternating = differingFigures(state, seen.back(), figures);
+            break;
+        }
+        seen.push_back(figures);
+    }
+    state.settling = std::move(settling);
     progress.finish();
 }
 

@@ -59,4 +59,15 @@ void resetDesign(DesignState& s, const std::function<void(std::string_view)>& re
     setRow(s, 32, &Component::p1, 1);
 }
 
+void clearCarriedFigures(DesignState& s) {
+    s.totalKL = 0;
+    s.totalTons = 0;
+    s.totalMW = 0;
+    s.totalCost = 0;
+    s.controlValues.fill(0);
+    setCell(s.groundCrew, 0, 0, 0);
+    setCell(s.craftCrew, 0, 0, 0);
+    s.settling = Settling{};
+}
+
 }  // namespace pd

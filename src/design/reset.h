@@ -15,4 +15,11 @@ inline constexpr std::string_view resetLine = "  Resetting arrays";
 // first (a screen prints it; no report: nothing shown).
 void resetDesign(DesignState& s, const std::function<void(std::string_view)>& report = {});
 
+// Clears what a calculation leaves in the state beyond the design's own
+// values: the totals that the next calculation would take as the previous
+// ones, the control figures and the crew sums. A design read from its file
+// starts from this, so that nothing of the design before it enters its
+// figures.
+void clearCarriedFigures(DesignState& s);
+
 }  // namespace pd

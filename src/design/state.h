@@ -84,6 +84,15 @@ constexpr int customFeatures = 10;
 constexpr int stations = 7;
 }  // namespace capacity
 
+// How the last calculation ended: the rounds it ran and, for a design whose
+// figures never settle (they go round between states), the figures that
+// keep changing. Not part of the design file or the hand-over block.
+struct Settling {
+    int rounds = 0;
+    std::vector<std::string> alternating;
+    bool settled() const { return alternating.empty(); }
+};
+
 // The console library's shared values (the base) come first in the block,
 // then the design's own values.
 struct DesignState : ConsoleValues {
@@ -141,6 +150,9 @@ struct DesignState : ConsoleValues {
 
     // Keys of the hand-over block that this program does not know.
     UnknownKeys unknown;
+
+    // How the last calculation of this design ended.
+    Settling settling;
 
     // Row `i` of the design table (the rows 1..37 are the design items).
     Component& row(int i) { return designTable.at(i); }

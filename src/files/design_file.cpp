@@ -271,6 +271,7 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
     }
     DesignState loaded = state;
     resetDesign(loaded, [&progress](std::string_view text) { progress.line(text); });
+    clearCarriedFigures(loaded);
     loaded.designFileName = name;
     try {
         ValueReader in{file, name, {}};

@@ -1,25 +1,148 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
+
 namespace pd {
 
+namespace {
+
+constexpr std::size_t helpColumn = 26;
+
+// An argument that names an option: "-" alone is an operand (standard
+// input, where a command reads one), and "--" ends the options.
+bool isOption(const std::string& a) { return a.size() > 1 && a[0] == '-'; }
+bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }
+
+const CommandSpec* findCommand(std::string_view name) {
+    for (const CommandSpec& c : commandTable())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+std::string optionForm(const OptionSpec& o) {
+    return std::string(o.name) + (o.value.empty() ? "" : " " + std::string(o.value));
+}
+
+std::string synopsis(const CommandSpec& c) {
+    std::string text = "postdesign " + std::string(c.name);
+    for (const OptionSpec& o : c.options) text += " [" + optionForm(o) + "]";
+    return text + " " + std::string(c.operands);
+}
+
+// `text` with each of its lines indented to the help column; the first
+// after `head` when it fits before that column.
+std::string helpLines(std::string head, std::string_view text) {
+    std::string out;
+    if (head.size() + 1 < helpColumn) {
+        head.resize(helpColumn, ' ');
+        out = head;
+    } else {
+        out = head + "\n" + std::string(helpColumn, ' ');
+    }
+    for (char ch : text) {
+        out += ch;
+        if (ch == '\n') out += std::string(helpColumn, ' ');
+    }
+    return out + "\n";
+}
+
+const OptionSpec* findOption(const CommandSpec& c, std::string_view name) {
+    for (const OptionSpec& o : c.options)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+void takeOption(const CommandSpec& spec, const std::vector<std::string>& args, std::size_t& i, CommandLine& cl) {
+    const std::string& a = args[i];
+    const std::size_t equals = a.find('=');
+    const std::string name = a.substr(0, equals);
+    const OptionSpec* o = findOption(spec, name);
+    if (!o) throw UsageError{"unknown option " + name, std::string(spec.name)};
+    if (o->flag) {
+        if (equals != std::string::npos) throw UsageError{"option " + name + " takes no value", std::string(spec.name)};
+        cl.*(o->flag) = true;
+        return;
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+        value = a.substr(equals + 1);
+    } else {
+        if (i + 1 >= args.size()) throw UsageError{name + " needs a value", std::string(spec.name)};
+        value = args[++i];
+    }
+    if (value.empty()) throw UsageError{name + " needs a value", std::string(spec.name)};
+    std::optional<std::string>& target = cl.*(o->text);
+    if (target) throw UsageError{name + " given twice", std::string(spec.name)};
+    target = value;
+}
+
+CommandLine parseCommand(const CommandSpec& spec, const std::vector<std::string>& args) {
+    CommandLine cl;
+    cl.kind = spec.kind;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && isHelp(a)) {
+            CommandLine help;
+            help.kind = CommandKind::Help;
+            help.helpCommand = spec.name;
+            return help;
+        } else if (!optionsEnded && isOption(a)) {
+            takeOption(spec, args, i, cl);
+        } else {
+            cl.operands.push_back(a);
+        }
+    }
+    const std::size_t count = cl.operands.size();
+    if (count < spec.leastOperands || (spec.mostOperands && count > *spec.mostOperands))
+        throw UsageError{std::string(spec.missing), std::string(spec.name)};
+    // The operands name files and directories that are read and written by
+    // name; standard input cannot be one.
+    if (std::find(cl.operands.begin(), cl.operands.end(), "-") != cl.operands.end())
+        throw UsageError{"- (standard input) cannot be one of " + std::string(spec.operands) + "; name the file",
+                         std::string(spec.name)};
+    return cl;
+}
+
+// The hand-over file of `postdesign [--] FILE` and `korvante [--] FILE`.
+std::optional<std::string> handoverOperand(const std::vector<std::string>& args) {
+    std::size_t first = 0;
+    if (!args.empty() && args[0] == "--") first = 1;
+    else if (!args.empty() && isOption(args[0])) throw UsageError{"unknown option " + args[0], ""};
+    if (args.size() == first) return std::nullopt;
+    if (args.size() > first + 1) throw UsageError{"too many arguments", ""};
+    if (args[first] == "-")
+        throw UsageError{"- (standard input) cannot be the hand-over file, which is written back; name the file", ""};
+    return args[first];
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    if (args.empty()) return cl;
+    const std::string& first = args[0];
+    if (isHelp(first) || first == "--version") {
+        if (args.size() > 1) throw UsageError{first + " takes no arguments", ""};
+        cl.kind = isHelp(first) ? CommandKind::Help : CommandKind::Version;
+        return cl;
+    }
+    if (const CommandSpec* spec = findCommand(first)) return parseCommand(*spec, args);
+    cl.handoverFile = handoverOperand(args);
+    return cl;
+}
+
 std::string usageText() {
-    return "Usage:\n"
-           "  postdesign              start the main program with an empty design state\n"
-           "  postdesign FILE         the post-design menu for the hand-over file FILE\n"
-           "  postdesign calc [--state FILE] DESIGN\n"
-           "                          load DESIGN, recalculate it, print the state as JSON\n"
-           "  postdesign profile [--state FILE] DESIGN\n"
-           "                          print the profile of DESIGN\n"
-           "  postdesign resave [--state FILE] [--feeder ROOT] DIR...\n"
-           "                          load, recalculate and save every design of each DIR\n"
-           "  postdesign check [--state FILE] [--json] DESIGN...\n"
-           "                          recalculate each DESIGN and tell which limits it\n"
-           "                          breaks and which rows use the most\n"
-           "  postdesign library ROOT OUTDIR\n"
-           "                          make the quick-help files of ROOT into an HTML site\n"
-           "                          in OUTDIR\n"
-           "  postdesign --help | --version\n"
-           "  korvante [FILE]         the stand-in main program: start here\n";
+    std::string text = "Usage:\n";
+    text += helpLines("  postdesign", "start the main program with an empty design state");
+    text += helpLines("  postdesign FILE", "the post-design menu for the hand-over file FILE");
+    for (const CommandSpec& c : commandTable()) text += helpLines("  " + synopsis(c), c.summary);
+    text += helpLines("  postdesign CMD --help", "the options of one command");
+    text += "  postdesign --help | --version\n";
+    text += helpLines("  korvante [FILE]", "the stand-in main program: start here");
+    return text;
 }
 
 std::string helpText() {
@@ -63,77 +186,43 @@ std::string helpText() {
            "More in the manual page: man postdesign\n";
 }
 
-namespace {
-
-// postdesign library ROOT OUTDIR ("--" may end the options, of which there are none).
-CommandLine parseLibraryCommand(const std::vector<std::string>& args) {
-    CommandLine cl;
-    cl.kind = CommandKind::Library;
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsEnded && a == "--")
-            optionsEnded = true;
-        else if (!optionsEnded && a.size() > 1 && a[0] == '-')
-            throw UsageError{"unknown option " + a};
-        else
-            cl.operands.push_back(a);
+std::string commandHelpText(std::string_view command) {
+    const CommandSpec* c = findCommand(command);
+    if (!c) return usageText();
+    std::string text = "Usage: " + synopsis(*c) + "\n\n" + std::string(c->help) + "\n";
+    if (!c->options.empty()) {
+        text += "\nOptions (--opt VALUE or --opt=VALUE; -- ends them):\n";
+        for (const OptionSpec& o : c->options) text += helpLines("  " + optionForm(o), o.help);
     }
-    if (cl.operands.size() != 2) throw UsageError{"library needs a quick-help root and an output directory"};
+    return text + "\nMore in postdesign --help and the manual page: man postdesign\n";
+}
+
+std::string usageErrorText(std::string_view program, const UsageError& error) {
+    std::string help = std::string(program) + (error.command.empty() ? "" : " " + error.command) + " --help";
+    return std::string(program) + ": " + error.message + "\nTry '" + help + "' for more information.\n";
+}
+
+StandInCommandLine parseStandInCommandLine(const std::vector<std::string>& args) {
+    StandInCommandLine cl;
+    if (!args.empty() && (isHelp(args[0]) || args[0] == "--version")) {
+        if (args.size() > 1) throw UsageError{args[0] + " takes no arguments", ""};
+        cl.kind = isHelp(args[0]) ? CommandKind::Help : CommandKind::Version;
+        return cl;
+    }
+    cl.handoverFile = handoverOperand(args);
     return cl;
 }
 
-}  // namespace
-
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
-    CommandLine cl;
-    if (args.empty()) return cl;
-    const std::string& first = args[0];
-    if (first == "--help" || first == "-h") {
-        cl.kind = CommandKind::Help;
-        if (args.size() > 1) throw UsageError{"--help takes no arguments"};
-        return cl;
-    }
-    if (first == "--version") {
-        cl.kind = CommandKind::Version;
-        if (args.size() > 1) throw UsageError{"--version takes no arguments"};
-        return cl;
-    }
-    if (first == "calc" || first == "profile" || first == "resave" || first == "check") {
-        cl.kind = first == "calc" ? CommandKind::Calc : first == "profile" ? CommandKind::Profile : CommandKind::Resave;
-        if (first == "check") cl.kind = CommandKind::Check;
-        bool optionsEnded = false;
-        for (std::size_t i = 1; i < args.size(); ++i) {
-            const std::string& a = args[i];
-            if (!optionsEnded && a == "--") {
-                optionsEnded = true;
-            } else if (!optionsEnded && (a == "--state" || (a == "--feeder" && cl.kind == CommandKind::Resave))) {
-                if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
-                auto& target = a == "--state" ? cl.stateFile : cl.feederRoot;
-                if (target) throw UsageError{a + " given twice"};
-                target = args[++i];
-            } else if (!optionsEnded && a == "--json" && cl.kind == CommandKind::Check) {
-                cl.json = true;
-            } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-                throw UsageError{"unknown option " + a};
-            } else {
-                cl.operands.push_back(a);
-            }
-        }
-        if (cl.kind == CommandKind::Check) {
-            if (cl.operands.empty()) throw UsageError{"check needs at least one design file"};
-        } else if (cl.kind == CommandKind::Resave) {
-            if (cl.operands.empty()) throw UsageError{"resave needs at least one directory"};
-        } else if (cl.operands.size() != 1) {
-            throw UsageError{first + " needs exactly one design file"};
-        }
-        return cl;
-    }
-    if (first == "library") return parseLibraryCommand(args);
-    if (first.size() > 1 && first[0] == '-') throw UsageError{"unknown option " + first};
-    if (args.size() > 1) throw UsageError{"too many arguments"};
-    cl.handoverFile = first;
-    return cl;
+std::string standInHelpText() {
+    return "Usage:\n"
+           "  korvante               hand the sample catalogues to postdesign and start its menu\n"
+           "  korvante FILE          take back the design state postdesign handed over in FILE\n"
+           "  korvante --help | --version\n"
+           "\n"
+           "The stand-in for the suite's main program. Its screen shows the design that came\n"
+           "back: Enter starts the post-design menu again, Q ends.\n"
+           "Exit status: 0 done, 1 a hand-over file that cannot be read or written,\n"
+           "2 a wrong command line or no terminal for the screen, 127 postdesign not found.\n";
 }
 
 }  // namespace pd

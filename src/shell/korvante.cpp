@@ -4,10 +4,10 @@
 #include <optional>
 #include <iostream>
 
-#include "terminal/programs.h"
-#include "terminal/terminal.h"
 #include "handover/handover.h"
+#include "shell/command_line.h"
 #include "shell/program_entry.h"
+#include "shell/program_start.h"
 #include "handover/sample_state.h"
 #include "console/console.h"
 #include "design/codes.h"
@@ -17,15 +17,7 @@ namespace pd {
 
 namespace {
 
-int startPostDesign(const std::string& handoverPath) {
-    try {
-        runProgram("postdesign", {handoverPath});
-    } catch (const std::exception& e) {
-        std::cerr << "korvante: cannot start postdesign: " << e.what() << "; the design state is kept in "
-                  << handoverPath << "\n";
-        return 127;
-    }
-}
+int startPostDesign(const std::string& handoverPath) { return startInPlace("korvante", "postdesign", handoverPath); }
 
 void labelled(const std::string& label, const std::string& value) {
     setColour(7);
@@ -59,45 +51,32 @@ void drawStandInScreen(const DesignState& s, const std::string& handoverPath) {
               Ending::None);
 }
 
-std::string korvanteUsageText() {
-    return "Usage:\n"
-           "  korvante               hand the sample catalogues to postdesign and start its menu\n"
-           "  korvante FILE          take back the design state postdesign handed over in FILE\n"
-           "  korvante --help | --version\n"
-           "\n"
-           "The stand-in for the suite's main program. Its screen shows the design that came\n"
-           "back: Enter starts the post-design menu again, Q ends.\n"
-           "Exit status: 0 done, 1 a hand-over file that cannot be read or written,\n"
-           "2 a wrong command line or no terminal for the screen, 127 postdesign not found.\n";
-}
-
 }  // namespace
 
 int korvanteMain(const std::vector<std::string>& args) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << korvanteUsageText();
+    StandInCommandLine cl;
+    try {
+        cl = parseStandInCommandLine(args);
+    } catch (const UsageError& e) {
+        std::cerr << usageErrorText("korvante", e);
+        return 2;
+    }
+    if (cl.kind == CommandKind::Help) {
+        std::cout << standInHelpText();
         return 0;
     }
-    if (args.size() == 1 && args[0] == "--version") {
+    if (cl.kind == CommandKind::Version) {
         std::cout << "korvante " << PD_VERSION << "\n";
         return 0;
     }
-    if (args.size() > 1 || (args.size() == 1 && !args[0].empty() && args[0][0] == '-')) {
-        std::cerr << "korvante: " << (args.size() > 1 ? "too many arguments" : "unknown option " + args[0]) << "\n"
-                  << korvanteUsageText();
-        return 2;
-    }
-    if (args.empty()) {
+    if (!cl.handoverFile) {
         // The menu this starts needs a terminal: nothing is written without one.
-        if (std::optional<std::string> problem = terminalProblem()) {
-            std::cerr << terminalProblemMessage("korvante", *problem) << "\n";
-            return 2;
-        }
+        if (!terminalReady("korvante")) return 2;
         std::string path = defaultHandoverPath();
         if (!writeNewHandoverFile("korvante", path, sampleState())) return 1;
         return startPostDesign(path);
     }
-    const std::string& path = args[0];
+    const std::string& path = *cl.handoverFile;
     DesignState state;
     try {
         state = readHandoverFile(path);
@@ -105,15 +84,9 @@ int korvanteMain(const std::vector<std::string>& args) {
         std::cerr << "korvante: " << e.what() << "\n";
         return 1;
     }
-    if (std::optional<std::string> problem = terminalProblem()) {
-        std::cerr << terminalProblemMessage("korvante", *problem) << "\n";
-        return 2;
-    }
     const bool nothingHandedOver = state.suiteVersion == 0;
     bool again = false;
-    try {
-        TerminalConsole terminal;
-        resetConsole(&terminal);
+    const std::optional<int> ended = runScreens("korvante", [&] {
         drawStandInScreen(state, path);
         for (;;) {
             std::string k = waitKeyText();
@@ -125,17 +98,8 @@ int korvanteMain(const std::vector<std::string>& args) {
         }
         setColour(7, 0);
         clearScreen();
-    } catch (const ProgramEnd& end) {
-        // Q on the too-small screen, or a terminal that gives no more input.
-        stopTerminal();
-        if (!end.message.empty()) std::cerr << "korvante: " << end.message << "\n";
-        return end.status;
-    } catch (const std::exception& e) {
-        stopTerminal();
-        std::cerr << "korvante: " << e.what() << "\n";
-        return 1;
-    }
-    stopTerminal();
+    });
+    if (ended) return *ended;
     if (!again) return 0;
     if (nothingHandedOver && !writeNewHandoverFile("korvante", path, sampleState())) return 1;
     return startPostDesign(path);

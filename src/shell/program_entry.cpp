@@ -13,11 +13,10 @@
 #include "actions/library_command.h"
 #include "platform/dosfs.h"
 #include "actions/profile_command.h"
-#include "terminal/programs.h"
-#include "terminal/terminal.h"
 #include "shell/command_line.h"
 #include "handover/handover.h"
 #include "shell/menu.h"
+#include "shell/program_start.h"
 #include "standutl/file_selector.h"
 
 namespace pd {
@@ -28,19 +27,7 @@ const char* const mainProgram = "KORVANTE";
 
 // Starts the main program with the block in `handoverPath`; returns only when
 // it cannot be started (status 127, the block stays in its file).
-int startMainProgram(const std::string& handoverPath) {
-    try {
-        runProgram(mainProgram, {handoverPath});
-    } catch (const ProgramNotFound& e) {
-        std::cerr << "postdesign: cannot start the main program " << e.name
-                  << ": not found next to postdesign or on PATH; the design state is kept in " << handoverPath
-                  << "\n";
-        return 127;
-    } catch (const std::exception& e) {
-        std::cerr << "postdesign: " << e.what() << "; the design state is kept in " << handoverPath << "\n";
-        return 127;
-    }
-}
+int startMainProgram(const std::string& handoverPath) { return startInPlace("postdesign", mainProgram, handoverPath); }
 
 // Nothing was handed over: the empty state goes to the main program.
 int handEmptyStateOver(const std::string& handoverPath) {
@@ -59,27 +46,15 @@ int runInteractive(const CommandLine& cl) {
         return 1;
     }
     if (state.suiteVersion == 0) return handEmptyStateOver(handoverPath);
-    if (std::optional<std::string> problem = terminalProblem()) {
-        std::cerr << terminalProblemMessage("postdesign", *problem) << "\n";
-        return 2;
-    }
-    try {
-        TerminalConsole terminal;
-        terminal.quitAllowed = [&state] { return state.designChanged == 0; };
-        resetConsole(&terminal);
-        // The block is written while the menu still runs, so that a
-        // failure is told there and the design is not lost.
-        runPostDesignMenu(state, [&](const DesignState& s) { writeHandoverFile(handoverPath, s); });
-    } catch (const ProgramEnd& end) {
-        stopTerminal();
-        if (!end.message.empty()) std::cerr << "postdesign: " << end.message << "\n";
-        return end.status;
-    } catch (const std::exception& e) {
-        stopTerminal();
-        std::cerr << "postdesign: " << e.what() << "\n";
-        return 1;
-    }
-    stopTerminal();
+    const std::optional<int> ended = runScreens(
+        "postdesign",
+        [&] {
+            // The block is written while the menu still runs, so that a
+            // failure is told there and the design is not lost.
+            runPostDesignMenu(state, [&](const DesignState& s) { writeHandoverFile(handoverPath, s); });
+        },
+        [&state] { return state.designChanged == 0; });
+    if (ended) return *ended;
     return startMainProgram(handoverPath);
 }
 
@@ -108,7 +83,11 @@ std::string defaultHandoverPath() {
     } else if (const char* home = std::getenv("HOME"); home && *home) {
         base = fs::path(home) / ".local" / "state";
     } else {
-        base = fs::temp_directory_path();
+        std::error_code ec;
+        base = fs::temp_directory_path(ec);
+        if (ec)
+            throw std::runtime_error("no directory for the hand-over file: set XDG_STATE_HOME or HOME (" +
+                                     ec.message() + ")");
     }
     return (base / "postdesign" / "handover.json").string();
 }
@@ -130,12 +109,14 @@ int postdesignMain(const std::vector<std::string>& args) {
     try {
         cl = parseCommandLine(args);
     } catch (const UsageError& e) {
-        std::cerr << "postdesign: " << e.message << "\n" << usageText();
+        std::cerr << usageErrorText("postdesign", e);
         return 2;
     }
     configureDrives();
     switch (cl.kind) {
-        case CommandKind::Help: std::cout << helpText(); return 0;
+        case CommandKind::Help:
+            std::cout << (cl.helpCommand.empty() ? helpText() : commandHelpText(cl.helpCommand));
+            return 0;
         case CommandKind::Version: std::cout << "postdesign " << PD_VERSION << "\n"; return 0;
         case CommandKind::Calc: return calcCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
         case CommandKind::Profile: return profileCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);

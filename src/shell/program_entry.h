@@ -21,9 +21,9 @@ bool writeNewHandoverFile(const std::string& program, const std::string& path, c
 // name); the result is the exit status.
 int postdesignMain(const std::vector<std::string>& args);
 int korvanteMain(const std::vector<std::string>& args);
-// postdesignMain, with what no command caught (a reader's std::bad_alloc,
-// for one) reported as one line and status 1 instead of a core dump.
-// Standard output that could not be written ends either program with
+// Each main within the guard of shell/program_start.h: what no command
+// caught (a reader's std::bad_alloc, for one) is reported as one line and
+// status 1 instead of a core dump. Standard output that could not be written ends either program with
 // status 1 and the reason (platform/standard_output.h).
 int postdesignProgram(const std::vector<std::string>& args);
 int korvanteProgram(const std::vector<std::string>& args);

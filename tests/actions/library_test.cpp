@@ -101,10 +101,10 @@ TEST_F(LibraryTest, SiteFromAFeederRunOverTheSampleDesigns) {
         if (entry.path().filename().string().starts_with("d-kestrel-")) kestrel = bytesOf(entry.path().string());
     ASSERT_FALSE(kestrel.empty());
     EXPECT_NE(kestrel.find("<title>Kestrel light strike aircraft \u00b7 Design library</title>"), std::string::npos);
-    EXPECT_NE(kestrel.find(">AIRCRAFT ID:    Kestrel light strike aircraft   TL C  KCr  559.7\n"),
+    EXPECT_NE(kestrel.find(">AIRCRAFT ID:    Kestrel light strike aircraft   TL C  KCr  575.5\n"),
               std::string::npos);
     EXPECT_NE(kestrel.find("<a href=\"aircraft.html\">Aircraft Index </a>"), std::string::npos);
-    EXPECT_NE(kestrel.find("16.51 of 54.00 kl"), std::string::npos);
+    EXPECT_NE(kestrel.find("16.52 of 54.00 kl"), std::string::npos);
     EXPECT_NE(kestrel.find("7.91 of 12.96 tons"), std::string::npos);
     EXPECT_NE(kestrel.find(">.5184 MW available"), std::string::npos);
     std::string osprey;

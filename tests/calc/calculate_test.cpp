@@ -145,7 +145,9 @@ TEST(CalculateDesign, TotalsFromTheRowsAsTheyStand) {
         for (float& v : s.controlValues) v = 5;
         s.designChanged = 0;
 
-        calculateDesign(s, selector);
+        // One round: a second would sum the panel row it computed.
+        CalcProgress silent;
+        calculateRound(s, selector, silent);
 
         const Component& panels = s.row(12);
         EXPECT_GT(panels.p2, 0.0f);
@@ -209,11 +211,12 @@ TEST(CalculateDesign, SectionsSeeThePreviousTotals) {
     s.row(36).p3 = 1;
     s.row(9).mw = 40;
     s.row(6).p1 = 10;
-    calculateDesign(s, 2);
+    CalcProgress silent;
+    calculateRound(s, 2, silent);
     EXPECT_FLOAT_EQ(s.row(6).p2, 12);
     s.totalTons = 100;
     s.totalCost = 1000000;
-    calculateDesign(s, 3);
+    calculateRound(s, 3, silent);
     EXPECT_FLOAT_EQ(s.row(34).tons, 10);
     EXPECT_FLOAT_EQ(s.row(34).cost, 500000);
 }

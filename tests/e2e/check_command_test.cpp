@@ -33,8 +33,8 @@ TEST(CheckCommand, TextBlocksAndExitStatuses) {
     auto all = test::runChild(postdesign, {"check", samples[0], samples[1], samples[2]}, {}, sourceDir);
     EXPECT_EQ(all.status, 1) << all.err;
     EXPECT_NE(all.out.find("examples/OSPREY.VHD\n  Osprey utility helicopter       not ok\n"
-                           "  TONS  used    10.4  available    10.2  over     0.3\n"
-                           "         row  1  Hull                      4.4   42.2%\n"),
+                           "  TONS  used    11.0  available    10.2  over     0.8\n"
+                           "         row  1  Hull                      4.4   40.1%\n"),
               std::string::npos)
         << all.out;
 

@@ -173,3 +173,25 @@ TEST_F(LeavingTmuxTest, QOnATooSmallTerminalKeepsAChangedDesign) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+// The stand-in with no place for a hand-over file (no XDG_STATE_HOME, no
+// HOME, no temporary directory) ends with one line and status 1, as
+// postdesign does, not with an abort.
+TEST_F(LeavingTmuxTest, NoPlaceForTheHandOverFileEndsWithOneLine) {
+    const std::string bin = std::string(PD_BINARY_DIR) + "/korvante";
+    TmuxSession t("cd " + shellQuote(dir.string()) + " && env -u HOME -u XDG_STATE_HOME TMPDIR=/nonexistent " +
+                  shellQuote(bin) + " 2> " + shellQuote((dir / "err").string()) + "; echo $? > " +
+                  shellQuote((dir / "status").string()));
+    ASSERT_TRUE(t.started()) << t.startError();
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(dir / "status") && !status().empty(); }, 5s));
+    EXPECT_EQ(status(), "1\n");
+    const std::string err = test::readWhole(dir / "err");
+    EXPECT_EQ(err.rfind("korvante: no directory for the hand-over file", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace
+}  // namespace pd

@@ -152,7 +152,9 @@ TEST_F(ProgramEntryTest, HelpVersionAndWrongCommandLines) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"a", "b"}, {"--nope"}, {"calc"}}) {
         auto r = runChild(postdesign, args);
         EXPECT_EQ(r.status, 2) << args[0];
-        EXPECT_NE(r.err.find("Usage"), std::string::npos);
+        // One line of what is wrong, one of where the help is.
+        EXPECT_NE(r.err.find("' for more information.\n"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
     }
 
     auto korvanteHelp = runChild(korvante, {"--help"});
@@ -165,7 +167,8 @@ TEST_F(ProgramEntryTest, HelpVersionAndWrongCommandLines) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"a", "b"}, {"--nope"}}) {
         auto r = runChild(korvante, args);
         EXPECT_EQ(r.status, 2) << args[0];
-        EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Try 'korvante --help' for more information.\n"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
     }
 }
 

@@ -1,6 +1,6 @@
-// The sample designs of examples/, loaded into the sample state and
-// calculated again and again: the figures priced on the previous totals move
-// at first and then settle.
+// The sample designs of examples/, loaded into the sample state: their
+// figures are settled right after the load, the same whatever design the
+// state held before, and a further calculation changes nothing.
 #include <gtest/gtest.h>
 
 #include "calc/calc_fixture.h"
@@ -12,28 +12,34 @@
 namespace pd {
 namespace {
 
-TEST(ExampleDesignsSettle, RepeatedCalculations) {
+TEST(ExampleDesignsSettle, SettledRightAfterTheLoad) {
     ScriptedConsole sc;
     setDrive('X', std::string(PD_SOURCE_DIR) + "/examples");
-    for (const char* name : {"RANGER", "KESTREL", "OSPREY"}) {
+    const char* const names[] = {"RANGER", "KESTREL", "OSPREY"};
+    for (const char* name : names) {
         SCOPED_TRACE(name);
+        const std::string file = std::string("X:\\") + name + ".VHD";
         DesignState s = sampleState();
-        ASSERT_TRUE(readDesignFile(s, std::string("X:\\") + name + ".VHD"));
-        int calls = 1;
-        DesignState previous = s;
-        for (; calls < 200; ++calls) {
-            calculateDesign(s);
-            if (calctest::calculatedDifferences(previous, s).empty()) break;
-            previous = s;
-        }
-        ASSERT_LT(calls, 200) << "still changing: " << calctest::calculatedDifferences(previous, s);
-        const DesignState settled = s;
-        calculateDesign(s);
-        EXPECT_EQ(calctest::calculatedDifferences(settled, s), "");
-        // The aircraft and the helicopter price their take-off options on the
-        // previous totals, so the figures right after a load are not the last.
+        ASSERT_TRUE(readDesignFile(s, file));
+        EXPECT_TRUE(s.settling.settled());
+        // The aircraft and the helicopter price their take-off options on
+        // the previous round's totals, so they need rounds to settle.
         if (std::string(name) != "RANGER") {
-            EXPECT_GT(calls, 2);
+            EXPECT_GT(s.settling.rounds, 2);
+        }
+
+        const DesignState loaded = s;
+        calculateDesign(s);
+        EXPECT_EQ(calctest::calculatedDifferences(loaded, s), "");
+        EXPECT_EQ(s.settling.rounds, 1);
+
+        // Loaded after each other sample, calculated once or often: the same figures.
+        for (const char* before : names) {
+            DesignState other = sampleState();
+            ASSERT_TRUE(readDesignFile(other, std::string("X:\\") + before + ".VHD"));
+            for (int i = 0; i < 3; ++i) calculateDesign(other);
+            ASSERT_TRUE(readDesignFile(other, file));
+            EXPECT_EQ(calctest::calculatedDifferences(loaded, other), "") << "after " << before;
         }
     }
     setDrive('X', std::nullopt);

@@ -32,16 +32,11 @@ std::string saveDescription(const DesignState& s) {
     return text;
 }
 
-// The design as its user would save it: recalculated until the figures that
-// follow the previous calculation (take-off options, endurance) settle, and
-// with the heading's limit checks applied.
+// The design as its user would save it: calculated, and with the heading's
+// limit checks applied.
 DesignState calculated(DesignState s) {
     ScriptedConsole screen;
-    for (int pass = 0; pass < 50; ++pass) {
-        float cost = s.totalCost, tons = s.totalTons, mw = s.totalMW;
-        calculateDesign(s);
-        if (pass > 0 && cost == s.totalCost && tons == s.totalTons && mw == s.totalMW) break;
-    }
+    calculateDesign(s);
     drawHeading(s, checkLimits(s));
     s.designChanged = 0;
     return s;
