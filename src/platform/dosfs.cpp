@@ -783,6 +783,27 @@ std::string readValue(DosFile& file) {
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
+std::string readRest(DosFile& file) {
+    DosFileData& d = readData(file);
+    std::string text;
+    if (d.readPos < d.readEnd) text.assign(d.readBuffer.get() + d.readPos, d.readEnd - d.readPos);
+    d.readPos = d.readEnd;
+    // One read of the size the file has, and a further one that finds its end.
+    struct stat st {};
+    std::size_t room = readBlockSize;
+    if (fstat(fileno(d.stream), &st) == 0 && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
+    for (;;) {
+        const std::size_t had = text.size();
+        text.resize(had + room);
+        const std::size_t n = std::fread(text.data() + had, 1, room, d.stream);
+        text.resize(had + n);
+        if (n < room) break;
+        room = readBlockSize;
+    }
+    if (std::ferror(d.stream)) throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(errno));
+    return text;
+}
+
 int lineNumber(const DosFile& file) { return file.data ? file.data->line : 0; }
 
 bool atEnd(DosFile& file) {
