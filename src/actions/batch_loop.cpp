@@ -1,7 +1,10 @@
 #include "actions/batch_loop.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
+#include "actions/limit_texts.h"
 #include "actions/save_design.h"
 #include "calc/limits.h"
 #include "console/console.h"
@@ -55,6 +58,21 @@ bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag,
     return ok;
 }
 
+namespace {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The designs of the group the run has not yet committed, reported once
+// the commit that saves them (or fails them) is done.
+struct Waiting {
+    std::vector<BatchDesign> designs;
+    double since = 0;
+};
+
+}  // namespace
+
 int runBatch(DesignState& s, const std::vector<std::string>& operands, const BatchFrontEnd& front) {
     int status = 0;
     auto failed = [&](const std::string& message) {
@@ -66,6 +84,33 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
     // The index files' lines are held for the whole run; the description
     // files for a directory at a time.
     HeldFiles held;
+    Waiting waiting;
+    // The group's description tables and files committed as one unit; only
+    // then are its designs reported, as saved or, all of them, as failed.
+    auto commitWaiting = [&] {
+        if (waiting.designs.empty() && held.group.files.empty()) return;
+        std::string failure;
+        try {
+            held.descriptions.stage(held.group);
+            commitGroup(held.group);
+        } catch (const ScriptExhausted&) {
+            throw;
+        } catch (const std::exception& e) {
+            dropToMark(held.group, GroupMark{});
+            failure = e.what();
+        }
+        for (BatchDesign& design : waiting.designs) {
+            if (!failure.empty() && !design.failed) {
+                status = 1;
+                design.ok = false;
+                design.failed = true;
+                design.failure = failure;
+            }
+            front.designDone(design);
+        }
+        waiting.designs.clear();
+    };
+    const std::size_t groupDesigns = std::max<std::size_t>(front.groupDesigns, 1);
     for (const std::string& operand : operands) {
         std::optional<std::string> directory;
         std::vector<std::string> files;
@@ -101,18 +146,28 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             design.total = files.size();
             design.fileName = files[k];
             front.designStarted(design);
-            attempt([&] { design.ok = resaveDesign(s, design.fileName, feederFlag, progress, &held, front.heading); },
+            if (waiting.designs.empty()) waiting.since = steadySeconds();
+            attempt(
+                [&] {
+                    design.ok = resaveDesign(s, design.fileName, feederFlag, progress, &held, front.heading);
+                    // Noted now: the state holds the next design when the group is reported.
+                    design.notes = (design.ok ? "" : brokenLimitsNote(s)) + settlingNote(s);
+                },
                     [&](const std::string& message) {
                         status = 1;
                         design.ok = false;
                         design.failed = true;
                         design.failure = message;
                     });
-            front.designDone(design);
-            attempt([&] { held.descriptions.writeDue(); }, failed);
+            waiting.designs.push_back(design);
+            // A group ends by its count, or by its time so that a slow disk
+            // still shows the run going on.
+            if (waiting.designs.size() >= groupDesigns || steadySeconds() - waiting.since >= front.groupSeconds)
+                commitWaiting();
         }
+        commitWaiting();
+        held.descriptions.tables.clear();
         if (feederFlag == 1) attempt([&] { finishFeederRun(s); }, failed);
-        attempt([&] { held.descriptions.finish(); }, failed);
         front.directoryDone();
     }
     return status;

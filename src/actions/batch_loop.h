@@ -40,6 +40,9 @@ struct BatchDesign {
     bool ok = false;      // saved, and within its limits
     bool failed = false;  // could not be read or saved
     std::string failure;  // why, when it failed
+    // As resave names them after its verdict: the limits it is over
+    // (": TONS ..."), and whether its figures do not settle.
+    std::string notes;
 };
 
 struct BatchFrontEnd {
@@ -55,7 +58,7 @@ struct BatchFrontEnd {
     std::function<float()> chooseFeeder;
     // Feeder mode: the root set, its old index files deleted, the category page written.
     std::function<void()> startFeeder;
-    // Before and after each design.
+    // Before each design, and once its group is committed.
     std::function<void(const BatchDesign&)> designStarted;
     std::function<void(const BatchDesign&)> designDone;
     // A failure that belongs to no one design (the feeder files, a description file).
@@ -66,6 +69,11 @@ struct BatchFrontEnd {
     CalcProgress* progress = nullptr;
     // The heading of each design once checked (none: nothing is drawn).
     HeadingShown heading;
+    // The designs are committed in groups of at most this many, or of those
+    // done in this many seconds; each is reported (designDone) once its
+    // group is committed.
+    std::size_t groupDesigns = 64;
+    double groupSeconds = 0.5;
 };
 
 // Runs the batch over each operand in turn. Returns 0, or 1 when an operand

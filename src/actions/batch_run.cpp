@@ -290,10 +290,10 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
     front.chooseFeeder = [&feederRoot] { return feederRoot.empty() ? 2.0f : 1.0f; };
     front.startFeeder = [&s, &feederRoot] { startFeederRun(s, feederRoot); };
     front.designStarted = [&lines](const BatchDesign& d) { lines.showProgress(progressText(d)); };
-    front.designDone = [&lines, &s](const BatchDesign& d) {
+    front.designDone = [&lines](const BatchDesign& d) {
         // A design over its limits names them after "not ok"; one whose
         // figures never settle says so.
-        lines.line(resaveLine(d) + (d.ok || d.failed ? "" : brokenLimitsNote(s)) + (d.failed ? "" : settlingNote(s)));
+        lines.line(resaveLine(d) + d.notes);
         if (d.failed) lines.error(d.failure);
     };
     front.failed = [&lines](const std::string& message) { lines.error(message); };

@@ -1,8 +1,10 @@
 // What a batch run holds in memory for its whole run instead of reading it
 // again for every design: the description files and the lines of the index
-// files.
+// files; and the group of files that its designs wait in until the run
+// commits them together.
 #pragma once
 
+#include "platform/write_group.h"
 #include "profile/quickhelp.h"
 #include "files/description_table.h"
 
@@ -11,6 +13,7 @@ namespace pd {
 struct HeldFiles {
     DescriptionTables descriptions;
     IndexLines index;
+    WriteGroup group;
 };
 
 }  // namespace pd

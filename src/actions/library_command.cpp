@@ -8,6 +8,7 @@
 #include "actions/library_site.h"
 #include "format/texts.h"
 #include "platform/dosfs.h"
+#include "platform/write_group.h"
 #include "profile/quickhelp.h"
 #include "profile/quickhelp_reader.h"
 
@@ -43,17 +44,24 @@ void printWarning(std::ostream& err, const std::string& rootHost, const HelpWarn
     err << ": " << utf8Text(w.message) << "\n";
 }
 
+// The pages go in groups of this many, each committed as one unit.
+constexpr std::size_t pagesPerCommit = 64;
+
 }  // namespace
 
 int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(rootHost, ec)) {
-        err << "postdesign: cannot read " << rootHost << ": "
-            << (std::filesystem::exists(rootHost, ec) ? "not a directory" : "no such directory") << "\n";
-        return 1;
-    }
     std::optional<std::string> root = commandDosPath(rootHost, err);
     if (!root) return 1;
+    try {
+        if (const PathKind kind = pathKind(*root); kind != PathKind::Directory) {
+            err << "postdesign: cannot read " << rootHost << ": "
+                << (kind == PathKind::Missing ? "no such directory" : "not a directory") << "\n";
+            return 1;
+        }
+    } catch (const PlatformError& e) {
+        err << "postdesign: " << e.what() << "\n";
+        return 1;
+    }
     const std::string rootDos = directoryWithBackslash(*root);
 
     std::vector<QuickHelpSource> sources;
@@ -84,20 +92,23 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
     for (const HelpWarning& w : help.warnings) printWarning(err, rootHost, w);
     for (const HelpWarning& w : site.warnings) printWarning(err, rootHost, w);
 
-    std::filesystem::create_directories(outHost, ec);
-    if (ec || !std::filesystem::is_directory(outHost)) {
-        err << "postdesign: cannot write " << outHost << ": " << (ec ? ec.message() : "not a directory") << "\n";
-        return 1;
-    }
     std::optional<std::string> outDos = commandDosPath(outHost, err);
     if (!outDos) return 1;
     const std::string outDir = directoryWithBackslash(*outDos);
     try {
+        makeDirectories(*outDos);
+        if (pathKind(*outDos) != PathKind::Directory) {
+            err << "postdesign: cannot write " << outHost << ": not a directory\n";
+            return 1;
+        }
+        WriteGroup group;
         for (const SitePage& p : site.pages) {
             DosFile file = openFile(outDir + p.fileName, FileMode::Write);
             writeText(file, p.html, Ending::None);
-            closeFile(file);
+            closeFile(file, &group);
+            if (group.files.size() >= pagesPerCommit) commitGroup(group);
         }
+        commitGroup(group);
     } catch (const PlatformError& e) {
         err << "postdesign: " << e.what() << "\n";
         return 1;

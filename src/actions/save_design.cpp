@@ -24,12 +24,15 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
     }
     const std::string previousFileName = s.designFileName;
     const int16_t previousChanged = s.designChanged;
+    // Design file, profile (or feeder entry), index entry and both
+    // description lines are put in place together, or none of them. In a
+    // batch they wait in the run's group, and the description lines go to
+    // its held tables; the run commits the group.
+    WriteGroup own;
+    WriteGroup& group = held ? held->group : own;
+    const GroupMark mark = markGroup(group);
     try {
         s.designFileName = fileName;
-        // Design file, profile (or feeder entry), index entry and both
-        // description lines are put in place together, or none of them. In
-        // a batch the description lines go to the run's held tables.
-        WriteGroup group;
         writeDesignFile(s, fileName, &group);
         const std::string designDescription = profileDescription(s);
         const std::string profileFile = writeProfileFiles(s, fileName, feederFlag == 1 ? 1 : 0, progress,
@@ -44,13 +47,14 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
                                                     std::pair{profileFile, profileDescription(s)}}) {
                 std::string directory;
                 std::string name = file;
-                held->descriptions.write(directory, name, description);
+                held->descriptions.write(directory, name, description, &group);
             }
         } else {
             writeFileDescriptions("", {{fileName, designDescription}, {profileFile, profileDescription(s)}}, &group);
+            commitGroup(group);
         }
-        commitGroup(group);
     } catch (...) {
+        dropToMark(group, mark);
         // The design in memory keeps its file name and its changed mark, so
         // that the menu still tells the truth and the user can save elsewhere.
         s.designFileName = previousFileName;

@@ -26,8 +26,9 @@ using HeadingShown = std::function<void(const DesignState&, const std::vector<Br
 // then keeps its file name and its changed mark. Once the profile is
 // written the design's limits are checked and its heading drawn.
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress);
-// The same in a batch run: the description and index lines go to the files
-// the run holds; the checked design goes to `show`.
+// The same in a batch run: the files wait in the run's group, which the run
+// commits, and the description and index lines go to the files it holds;
+// the checked design goes to `show`.
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held,
                 const HeadingShown& show);
 

@@ -1,8 +1,6 @@
 #include "files/description.h"
 
 #include <algorithm>
-#include <chrono>
-#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,9 +106,10 @@ std::optional<std::size_t> lineOf(const DescriptionTable& table, const std::stri
     return found->second;
 }
 
-// The file's line replaced, or added after the last one.
+// The file's line replaced, or added after the last one; with a group, the
+// change is undone when the group is dropped.
 void updateDescriptionTable(const std::string& directory, DescriptionTable& table, const std::string& fileName,
-                            std::string_view description) {
+                            std::string_view description, WriteGroup* group = nullptr) {
     std::string text(description.substr(0, std::min<size_t>(description.size(), longestDescription)));
     if (text.size() < descriptionWidth) text.resize(descriptionWidth, ' ');
     std::string entry = fileName + " " + text;
@@ -119,10 +118,27 @@ void updateDescriptionTable(const std::string& directory, DescriptionTable& tabl
     if (entry.find_first_of("\r\n") != std::string::npos)
         throw PlatformError("cannot write", descriptionPath(directory), "",
                             "the description line of " + fileName + " would hold a line end (CR or LF)");
+    const bool wasChanged = table.changed;
     if (std::optional<std::size_t> matched = lineOf(table, fileName)) {
+        whenDropped(group, [&table, at = *matched, old = table.lines[*matched], wasChanged] {
+            table.lines[at] = old;
+            table.changed = wasChanged;
+        });
         table.lines[*matched] = std::move(entry);
     } else {
-        table.lastLineOf[describedName(entry)] = table.lines.size();
+        const std::string name = describedName(entry);
+        auto last = table.lastLineOf.find(name);
+        std::optional<std::size_t> before;
+        if (last != table.lastLineOf.end()) before = last->second;
+        whenDropped(group, [&table, name, before, wasChanged] {
+            table.lines.pop_back();
+            if (before)
+                table.lastLineOf[name] = *before;
+            else
+                table.lastLineOf.erase(name);
+            table.changed = wasChanged;
+        });
+        table.lastLineOf[name] = table.lines.size();
         table.lines.push_back(std::move(entry));
     }
     table.changed = true;
@@ -134,6 +150,7 @@ void writeDescriptionTable(const std::string& directory, DescriptionTable& table
     for (const std::string& line : table.lines) writeText(out, line);
     closeFile(out, group);
     table.changed = false;
+    whenDropped(group, [&table] { table.changed = true; });
 }
 
 // Calls `update` with the directory and name split from the caller's
@@ -151,10 +168,6 @@ void withSplitName(std::string& directory, std::string& fileName, Update update)
     fileName = givenName;
 }
 
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description) {
@@ -165,48 +178,18 @@ void writeFileDescription(std::string& directory, std::string& fileName, std::st
     });
 }
 
-DescriptionTables::DescriptionTables(std::function<double()> clock)
-    : now(clock ? std::move(clock) : std::function<double()>(steadySeconds)) {}
-
-void DescriptionTables::write(std::string& directory, std::string& fileName, std::string_view description) {
+void DescriptionTables::write(std::string& directory, std::string& fileName, std::string_view description,
+                              WriteGroup* group) {
     withSplitName(directory, fileName, [&](const std::string& dir, const std::string& name) {
         auto found = tables.find(dir);
-        if (found == tables.end()) {
-            found = tables.emplace(dir, readDescriptionTable(dir)).first;
-            found->second.writtenAt = now();
-        }
-        updateDescriptionTable(dir, found->second, name, description);
+        if (found == tables.end()) found = tables.emplace(dir, readDescriptionTable(dir)).first;
+        updateDescriptionTable(dir, found->second, name, description, group);
     });
 }
 
-void DescriptionTables::writeDue() {
-    const double time = now();
-    for (auto& [directory, table] : tables) {
-        if (!table.changed || table.failed || time - table.writtenAt < 1.0) continue;
-        table.writtenAt = time;
-        try {
-            writeDescriptionTable(directory, table);
-        } catch (...) {
-            // Tried again only when the directory is done.
-            table.failed = true;
-            throw;
-        }
-    }
-}
-
-void DescriptionTables::finish() {
-    // Every table is tried; the first failure is raised after all.
-    std::exception_ptr failure;
-    for (auto& [directory, table] : tables) {
-        if (!table.changed) continue;
-        try {
-            writeDescriptionTable(directory, table);
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-    }
-    tables.clear();
-    if (failure) std::rethrow_exception(failure);
+void DescriptionTables::stage(WriteGroup& group) {
+    for (auto& [directory, table] : tables)
+        if (table.changed) writeDescriptionTable(directory, table, &group);
 }
 
 void writeFileDescriptions(std::string directory, const std::vector<FileDescription>& entries, WriteGroup* group) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "handover/handover.h"
+#include "platform/commit.h"
 #include "platform/host_names.h"
 
 namespace pd {
@@ -99,7 +100,7 @@ void writeHandoverFile(const std::string& hostPath, const DesignState& state) {
     if (directory.empty()) directory = ".";
     // The temporary file is named as the file layer names its own, so that
     // one a killed run left is removed by a later one and never listed.
-    removeStaleTemporaries(directory.string());
+    prepareDirectory(directory.string());
     std::string temporary;
     Descriptor file;
     for (unsigned attempt = 0; file.fd < 0 && attempt < 100; ++attempt) {

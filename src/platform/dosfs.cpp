@@ -1,9 +1,5 @@
 #include "platform/dosfs.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <stdio_ext.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +12,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "format/columns.h"
+#include "platform/commit.h"
+#include "platform/host_files.h"
 #include "platform/host_names.h"
 
 namespace pd {
@@ -105,26 +104,35 @@ struct Resolved {
 // new files are added to it as they are put in place, and its deletes drop
 // it, so that looking up many new names in one directory reads it only once.
 struct DirectoryNames {
-    dev_t device = 0;
-    ino_t inode = 0;
-    struct timespec modified {};
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modified = 0;
     std::unordered_map<std::string, std::string> byUpper;
 };
 
+// Held for the backend in use; a new backend starts with none.
 std::unordered_map<std::string, DirectoryNames>& directoryNames() {
     static std::unordered_map<std::string, DirectoryNames> names;
+    static std::size_t heldFor = 0;
+    if (heldFor != hostGeneration()) {
+        names.clear();
+        heldFor = hostGeneration();
+    }
     return names;
 }
 
-bool sameStamp(const DirectoryNames& names, const struct stat& st) {
-    return names.device == st.st_dev && names.inode == st.st_ino && names.modified.tv_sec == st.st_mtim.tv_sec &&
-           names.modified.tv_nsec == st.st_mtim.tv_nsec;
+bool sameStamp(const DirectoryNames& names, const HostStatus& st) {
+    return names.device == st.device && names.inode == st.inode && names.modified == st.modifiedNs;
 }
 
-void setStamp(DirectoryNames& names, const struct stat& st) {
-    names.device = st.st_dev;
-    names.inode = st.st_ino;
-    names.modified = st.st_mtim;
+void setStamp(DirectoryNames& names, const HostStatus& st) {
+    names.device = st.device;
+    names.inode = st.inode;
+    names.modified = st.modifiedNs;
+}
+
+bool statusOf(const std::string& path, HostStatus& st, bool followLink = true) {
+    return hostFiles().status(path, st, followLink) == 0;
 }
 
 void addName(DirectoryNames& names, const std::string& name) {
@@ -137,22 +145,17 @@ std::size_t lookupListingReads = 0;
 // The listing of the directory, read again when the directory changed;
 // nullptr when it cannot be read.
 const DirectoryNames* namesOf(const std::string& directory) {
-    struct stat st {};
-    if (stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    HostStatus st;
+    if (!statusOf(directory, st) || st.kind != HostKind::Directory) return nullptr;
     auto& all = directoryNames();
     auto found = all.find(directory);
     if (found != all.end() && sameStamp(found->second, st)) return &found->second;
-    DIR* dir = opendir(directory.c_str());
-    if (!dir) return nullptr;
+    std::vector<HostEntry> entries;
+    if (hostFiles().list(directory, entries) != 0) return nullptr;
     ++lookupListingReads;
     DirectoryNames names;
     setStamp(names, st);
-    while (dirent* entry = readdir(dir)) {
-        std::string entryName = entry->d_name;
-        if (entryName == "." || entryName == "..") continue;
-        addName(names, entryName);
-    }
-    closedir(dir);
+    for (const HostEntry& entry : entries) addName(names, entry.name);
     return &(all[directory] = std::move(names));
 }
 
@@ -161,8 +164,8 @@ const DirectoryNames* namesOf(const std::string& directory) {
 bool listingIsCurrent(const std::string& directory) {
     auto& all = directoryNames();
     auto found = all.find(directory);
-    struct stat st {};
-    return found != all.end() && stat(directory.c_str(), &st) == 0 && sameStamp(found->second, st);
+    HostStatus st;
+    return found != all.end() && statusOf(directory, st) && sameStamp(found->second, st);
 }
 
 // A change this program made to the directory: the listing held for it
@@ -176,18 +179,13 @@ void noteOwnChange(const std::string& directory, const std::string* name, bool w
     auto& all = directoryNames();
     auto found = all.find(directory);
     if (found == all.end()) return;
-    struct stat st {};
-    if (!wasCurrent || stat(directory.c_str(), &st) != 0) {
+    HostStatus st;
+    if (!wasCurrent || !statusOf(directory, st)) {
         all.erase(found);
         return;
     }
     if (name) addName(found->second, *name);
     setStamp(found->second, st);
-}
-
-// A file this program put in place in the directory.
-void noteNewEntry(const std::string& directory, const std::string& name, bool wasCurrent) {
-    noteOwnChange(directory, &name, wasCurrent);
 }
 
 // A name this program removed from the directory: its listing is read again.
@@ -202,8 +200,8 @@ std::string parentOf(const std::string& hostPath) {
 // case: the name itself when it exists, otherwise the first match in
 // ascending byte order; nullopt when none matches.
 std::optional<std::string> matchEntry(const std::string& directory, const std::string& name) {
-    struct stat st {};
-    if (lstat(joinHost(directory, name).c_str(), &st) == 0) return name;
+    HostStatus st;
+    if (statusOf(joinHost(directory, name), st, false)) return name;
     const DirectoryNames* names = namesOf(directory);
     if (!names) return std::nullopt;
     auto found = names->byUpper.find(upper(name));
@@ -250,8 +248,12 @@ std::optional<Resolved> resolveIfReady(std::string_view dosPath, const std::stri
     // matches nothing, and everything below it, keeps its given case.
     std::string current = r.root;
     bool lookingUp = true;
-    for (const std::string& part : parts) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const std::string& part = parts[k];
         std::string name = part;
+        // The directory of the file is mended before anything is looked up
+        // or done in it.
+        if (lookingUp && k + 1 == parts.size()) prepareDirectory(current);
         if (lookingUp) {
             if (auto found = matchEntry(current, part))
                 name = *found;
@@ -346,30 +348,32 @@ std::vector<std::string> listMatches(std::string_view pattern, std::vector<std::
     const bool wild = wanted.find_first_of("*?") != std::string::npos;
     const bool directories = wild && wanted.back() == '.';
 
-    DIR* handle = opendir(dir.host.c_str());
-    if (!handle) {
-        int error = errno;
+    prepareDirectory(dir.host);
+    std::vector<HostEntry> entries;
+    if (int error = hostFiles().list(dir.host, entries)) {
         if (error == ENOENT || error == ENOTDIR) return {};
         throw PlatformError("cannot list", std::string(pattern), dir.host, errorText(error));
     }
     std::vector<std::string> names;
-    errno = 0;
-    while (dirent* entry = readdir(handle)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (isTemporaryName(name)) continue;  // a write in progress, or one a kill left
+    for (const HostEntry& entry : entries) {
+        const std::string& name = entry.name;
+        if (isHiddenName(name)) continue;  // a commit in progress, or one a kill left
         std::string up = upper(name);
         if (!dosMatch(wanted, up)) continue;
-        struct stat st {};
-        if (stat(joinHost(dir.host, name).c_str(), &st) != 0) continue;
-        if (directories ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
+        // The listing tells the kind of most entries; a link is followed.
+        HostKind kind = entry.kind;
+        if (kind == HostKind::Link || kind == HostKind::Missing) {
+            HostStatus st;
+            if (!statusOf(joinHost(dir.host, name), st)) continue;
+            kind = st.kind;
+        }
+        if (kind != (directories ? HostKind::Directory : HostKind::File)) continue;
         if (!isDosName(name)) {
             skipped.push_back(joinHost(dir.host, name));
             continue;
         }
         names.push_back(up);
     }
-    closedir(handle);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
@@ -484,16 +488,15 @@ std::optional<std::string> dosPathOfHost(std::string_view hostPath) {
 // ---------------------------------------------------------------- files
 
 struct DosFileData {
-    FILE* stream = nullptr;
+    bool open = false;
     FileMode mode = FileMode::Read;
     std::string dosPath;
     std::string hostPath;  // the file the text goes to or comes from
-    // Write mode: the new text goes to a temporary file in the target's
-    // directory, held open so that the temporary file and the rename stay in
-    // the directory that was found when the file was opened.
-    int directory = -1;
-    std::string tempName;
-    std::string targetName;
+    // Read mode: the file's handle. Write mode: the temporary file's, which
+    // holds the new text beside the file it replaces and stays open until
+    // the commit syncs it.
+    int handle = -1;
+    std::string tempPath;
     int line = 0;
     int column = 1;
     // Read mode: the text is read in blocks; `readPos` .. `readEnd` of the
@@ -501,14 +504,12 @@ struct DosFileData {
     std::unique_ptr<char[]> readBuffer;
     size_t readPos = 0;
     size_t readEnd = 0;
+    // Write mode: the text not yet handed to the host. Append mode: the
+    // whole appended text, which goes to the file only when it is committed.
+    std::string pending;
     // A write that failed: closeFile discards the text and reports this.
     std::optional<std::string> failure;
-    // Append mode: the file's size when it was opened, to which an append
-    // that is not put in place is cut back.
-    off_t appendStart = 0;
-    // Append mode: the append made the file, which goes again with its text.
-    bool appendCreated = false;
-    // The text is complete on disk and waits for placeFile.
+    // The text is complete and waits for the commit.
     bool staged = false;
 };
 
@@ -523,139 +524,135 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 }
 namespace {
 
-// An appended text that is not put in place: the bytes still buffered are
-// dropped unwritten, the file is cut back to its old length, and a file the
-// append made is removed. Returns the error of the cut (0 when none).
-int discardAppend(DosFileData& d) {
-    FILE* stream = d.stream;
-    d.stream = nullptr;
-    __fpurge(stream);
-    int error = ftruncate(fileno(stream), d.appendStart) != 0 ? errno : 0;
-    std::fclose(stream);
-    if (!error && d.appendCreated && unlink(d.hostPath.c_str()) == 0) forgetDirectory(parentOf(d.hostPath));
-    return error;
+constexpr std::size_t writeBlockSize = 64 * 1024;
+
+// The listings of the directories this program changed take the change:
+// the new names (when the listing was current before the change), and the
+// directory's new stamp.
+void noteNewEntries(const std::map<std::string, std::pair<bool, std::vector<std::string>>>& changed) {
+    for (const auto& [directory, change] : changed) {
+        auto& all = directoryNames();
+        auto found = all.find(directory);
+        if (found == all.end()) continue;
+        HostStatus st;
+        if (!change.first || !statusOf(directory, st)) {
+            all.erase(found);
+            continue;
+        }
+        for (const std::string& name : change.second) addName(found->second, name);
+        setStamp(found->second, st);
+    }
 }
 
-// The temporary file of a replaced text that is not put in place (or is in
-// place, when `tempName` is empty) goes, and the directory is let go. The
-// temporary file was never listed: the listing keeps its stamp, so that a
-// batch whose saves fail (a full disk) does not read it again each time.
-void releaseDirectory(DosFileData& d) {
-    if (d.directory < 0) return;
-    if (!d.tempName.empty()) {
-        const std::string directory = parentOf(d.hostPath);
-        const bool current = listingIsCurrent(directory);
-        unlinkat(d.directory, d.tempName.c_str(), 0);
-        noteOwnChange(directory, nullptr, current);
-        d.tempName.clear();
+// The temporary file of a new text that is not put in place goes, and its
+// handle is let go. The temporary file was never listed: the listing keeps
+// its stamp, so that a batch whose saves fail (a full disk) does not read it
+// again each time.
+void releaseTemporary(DosFileData& d) {
+    HostFiles& host = hostFiles();
+    if (d.handle >= 0) {
+        host.close(d.handle);
+        d.handle = -1;
     }
-    close(d.directory);
-    d.directory = -1;
+    if (!d.tempPath.empty()) {
+        const std::string directory = parentOf(d.tempPath);
+        const bool current = listingIsCurrent(directory);
+        host.remove(d.tempPath);
+        noteOwnChange(directory, nullptr, current);
+        d.tempPath.clear();
+    }
+    d.staged = false;
 }
 
 }  // namespace
 
 DosFile::~DosFile() {
     if (!data) return;
-    // Nothing more can be done for a file that cannot be cut back.
-    if (data->stream && data->mode == FileMode::Append) discardAppend(*data);
-    if (data->stream) std::fclose(data->stream);
-    data->stream = nullptr;
-    releaseDirectory(*data);
+    // An appended text that is not committed was never written.
+    if (data->mode == FileMode::Read) {
+        if (data->handle >= 0) hostFiles().close(data->handle);
+        data->handle = -1;
+        return;
+    }
+    releaseTemporary(*data);
 }
 
 namespace {
 
 DosFileData& openData(DosFile& file, const char* action) {
-    if (!file.data || !file.data->stream) throw PlatformError(action, "", "", "the file is not open");
+    if (!file.data || !file.data->open) throw PlatformError(action, "", "", "the file is not open");
     return *file.data;
 }
 
-// Write mode: the directory of the file the text replaces, following a
-// symbolic link so that the link itself stays in place.
-std::string replacementTarget(const std::string& host) {
-    struct stat st {};
-    if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(host.c_str(), nullptr)) {
-            std::string target = real;
-            std::free(real);
-            return target;
-        }
+// Write mode: the file the text replaces, following a symbolic link so that
+// the link itself stays in place, with its status (kind Missing when there
+// is none yet).
+std::string replacementTarget(const std::string& host, HostStatus& st) {
+    HostFiles& files = hostFiles();
+    if (files.status(host, st, false) != 0) {
+        st = HostStatus{};
+        return host;
     }
-    return host;
-}
-
-mode_t newFileMode(int directory, const std::string& name) {
-    struct stat st {};
-    if (fstatat(directory, name.c_str(), &st, 0) == 0) return st.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// Creates a new temporary file beside `name` in the directory.
-int createTemporary(int directory, const std::string& name, std::string& tempName) {
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        tempName = temporaryNameOf(name, static_cast<long>(getpid()), attempt);
-        int fd = openat(directory, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
+    if (st.kind != HostKind::Link) return host;
+    std::string target;
+    if (files.realPath(host, target) != 0) {
+        // A link to nothing: the new text goes where it points, which the
+        // system finds when the temporary file is renamed.
+        st = HostStatus{};
+        return host;
     }
-    errno = EEXIST;
-    return -1;
+    if (files.status(target, st, true) != 0) st = HostStatus{};
+    return target;
 }
 
-// A file that exists and that the user may not write is refused, although
-// the rename beside it would replace it: its mode protects it. A file
-// without any write bit is refused for the superuser too, who may write
-// anything: the mode says what the file's owner wants.
-void refuseReadOnly(const DosFileData& d, int directory, const std::string& name, const std::string& action) {
-    struct stat st {};
-    if (fstatat(directory, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return;
-    int error = 0;
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        error = EACCES;
-    else if (faccessat(directory, name.c_str(), W_OK, AT_EACCESS) != 0)
-        error = errno;
-    if (error == 0 || error == ENOENT) return;
-    throw PlatformError(action, d.dosPath, d.hostPath, errorText(error) + " (read-only)");
+void refuseReadOnly(const DosFileData& d, const std::string& host, const HostStatus& st, const std::string& action) {
+    if (st.kind != HostKind::File) return;
+    if (int error = hostFiles().mayWrite(host, st))
+        throw PlatformError(action, d.dosPath, d.hostPath, errorText(error) + " (read-only)");
 }
 
 void openForReplacing(DosFileData& d, const std::string& action) {
-    std::string target = replacementTarget(d.hostPath);
-    std::filesystem::path t(target);
-    std::string dir = t.parent_path().string();
-    if (dir.empty()) dir = "/";
-    d.targetName = t.filename().string();
-    d.hostPath = target;
-#ifdef O_PATH
-    d.directory = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-#else
-    d.directory = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#endif
-    if (d.directory < 0) {
-        int error = errno;
-        throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
-    }
-    struct stat st {};
-    if (fstatat(d.directory, d.targetName.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode))
-        throw PlatformError(action, d.dosPath, d.hostPath, errorText(EISDIR));
-    refuseReadOnly(d, d.directory, d.targetName, action);
-    removeStaleTemporaries(dir);
+    HostFiles& host = hostFiles();
+    HostStatus st;
+    d.hostPath = replacementTarget(d.hostPath, st);
+    if (st.kind == HostKind::Directory) throw PlatformError(action, d.dosPath, d.hostPath, errorText(EISDIR));
+    refuseReadOnly(d, d.hostPath, st, action);
+    // The new file keeps the permissions of the one it replaces.
+    const unsigned mode = st.kind == HostKind::File ? st.mode : host.newFileMode();
+    const std::string dir = parentOf(d.hostPath);
+    prepareDirectory(dir);
+    const std::string name = std::filesystem::path(d.hostPath).filename().string();
     const bool current = listingIsCurrent(dir);
-    int fd = createTemporary(d.directory, d.targetName, d.tempName);
-    if (fd < 0) {
-        int error = errno;
-        d.tempName.clear();
+    int error = EEXIST;
+    for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        d.tempPath = joinHost(dir, temporaryNameOf(name, host.processId(), attempt));
+        error = host.open(d.tempPath, HostOpen::CreateNew, mode, d.handle);
+    }
+    if (error) {
+        d.tempPath.clear();
+        d.handle = -1;
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
     }
     noteOwnChange(dir, nullptr, current);
-    fchmod(fd, newFileMode(d.directory, d.targetName));
-    d.stream = fdopen(fd, "wb");
-    if (!d.stream) {
-        int error = errno;
-        close(fd);
-        throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
+    d.open = true;
+}
+
+// Append mode: the text waits in memory, so the file is only checked now:
+// not a directory, not read-only, or missing in a directory that is there.
+void openForAppending(DosFileData& d, const std::string& action) {
+    HostFiles& host = hostFiles();
+    HostStatus st;
+    int error = host.status(d.hostPath, st, true);
+    if (error == ENOENT) {
+        HostStatus parent;
+        error = host.status(parentOf(d.hostPath), parent, true);
+        if (!error && parent.kind != HostKind::Directory) error = ENOTDIR;
+    } else if (!error && st.kind == HostKind::Directory) {
+        error = EISDIR;
     }
+    if (error) throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
+    refuseReadOnly(d, d.hostPath, st, action);
+    d.open = true;
 }
 
 void failWrite(DosFileData& d, int error) {
@@ -664,9 +661,18 @@ void failWrite(DosFileData& d, int error) {
     throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
 }
 
+// Hands the text written so far to the host (write mode).
+void flushPending(DosFileData& d) {
+    if (d.mode != FileMode::Write || d.pending.empty()) return;
+    const int error = hostFiles().write(d.handle, d.pending.data(), d.pending.size());
+    d.pending.clear();
+    if (error) failWrite(d, error);
+}
+
 void putText(DosFileData& d, std::string_view text) {
     if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), d.stream) != text.size()) failWrite(d, errno);
+    d.pending.append(text);
+    if (d.pending.size() >= writeBlockSize) flushPending(d);
     // The column after the text: counted from its last line end, if any.
     size_t after = 0;
     if (std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size())) {
@@ -720,22 +726,18 @@ DosFile openFile(std::string_view name, FileMode mode) {
         return file;
     }
     if (mode == FileMode::Append) {
-        refuseReadOnly(data, AT_FDCWD, data.hostPath, action);
-        struct stat before {};
-        data.appendCreated = lstat(r.host.c_str(), &before) != 0 && errno == ENOENT;
+        openForAppending(data, action);
+        return file;
     }
-    const bool current = mode == FileMode::Append && listingIsCurrent(parentOf(r.host));
-    data.stream = std::fopen(r.host.c_str(), mode == FileMode::Read ? "rbe" : "abe");
-    if (!data.stream) {
-        int error = errno;
+    HostFiles& host = hostFiles();
+    if (int error = host.open(r.host, HostOpen::Read, 0, data.handle)) {
+        data.handle = -1;
         throw PlatformError(action, data.dosPath, data.hostPath, errorText(error));
     }
-    struct stat st {};
-    if (fstat(fileno(data.stream), &st) == 0 && S_ISDIR(st.st_mode))
+    HostStatus st;
+    if (host.handleStatus(data.handle, st) == 0 && st.kind == HostKind::Directory)
         throw PlatformError(action, data.dosPath, data.hostPath, errorText(EISDIR));
-    if (mode == FileMode::Append) data.appendStart = st.st_size;
-    if (mode == FileMode::Append)
-        noteNewEntry(parentOf(r.host), std::filesystem::path(r.host).filename().string(), current);
+    data.open = true;
     return file;
 }
 namespace {
@@ -747,8 +749,9 @@ constexpr size_t readBlockSize = 16 * 1024;
 bool bufferedText(DosFileData& d) {
     if (d.readPos < d.readEnd) return true;
     if (!d.readBuffer) d.readBuffer.reset(new char[readBlockSize]);
-    size_t n = std::fread(d.readBuffer.get(), 1, readBlockSize, d.stream);
-    if (n == 0 && std::ferror(d.stream)) throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(errno));
+    size_t n = 0;
+    if (int error = hostFiles().read(d.handle, d.readBuffer.get(), readBlockSize, n))
+        throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(error));
     d.readPos = 0;
     d.readEnd = n;
     return n > 0;
@@ -807,7 +810,7 @@ std::string readRest(DosFile& file) {
 int lineNumber(const DosFile& file) { return file.data ? file.data->line : 0; }
 
 bool atEnd(DosFile& file) {
-    if (!file.data || !file.data->stream || file.data->mode != FileMode::Read) return true;
+    if (!file.data || !file.data->open || file.data->mode != FileMode::Read) return true;
     return !bufferedText(*file.data);
 }
 
@@ -835,66 +838,94 @@ void tabTo(DosFile& file, int column) {
 void nextZone(DosFile& file) { writeText(file, "", Ending::NextZone); }
 
 void stageFile(DosFile& file) {
-    if (!file.data || !file.data->stream || file.data->staged) return;
+    if (!file.data || !file.data->open || file.data->staged) return;
     DosFileData& d = *file.data;
     if (d.mode == FileMode::Read) return;
-    FILE* stream = d.stream;
-    int error = 0;
-    if (std::fflush(stream) != 0) error = errno;
-    if (!error && fsync(fileno(stream)) != 0 && errno != EINVAL && errno != EROFS) error = errno;
-    if (d.mode == FileMode::Append) {
-        if (error || d.failure) {
-            // A text that did not get out whole is cut off again.
-            const int cut = discardAppend(d);
-            if (!error) error = cut;
-            if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
-            throw PlatformError("cannot write", d.dosPath, d.hostPath, errorText(error));
-        }
-        // The appended text stays open, so that it can be cut back until it is placed.
-        d.staged = true;
-        return;
+    d.open = false;
+    try {
+        if (!d.failure) flushPending(d);
+    } catch (const PlatformError&) {
     }
-    d.stream = nullptr;
-    if (std::fclose(stream) != 0 && !error) error = errno;
-    if (error || d.failure) {
-        releaseDirectory(d);
-        if (d.failure) throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
-        throw PlatformError("cannot write", d.dosPath, d.hostPath, errorText(error));
+    if (d.failure) {
+        releaseTemporary(d);
+        d.pending.clear();
+        throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
     }
     d.staged = true;
 }
 
+void commitFiles(std::vector<DosFile>& files) {
+    std::vector<CommitEntry> entries;
+    std::vector<DosFileData*> owners;
+    std::map<std::string, std::pair<bool, std::vector<std::string>>> changed;
+    for (DosFile& file : files) {
+        if (!file.data || !file.data->staged) continue;
+        DosFileData& d = *file.data;
+        CommitEntry e;
+        e.target = d.hostPath;
+        if (d.mode == FileMode::Write) {
+            e.temporary = d.tempPath;
+            e.handle = d.handle;
+        } else {
+            e.appended = std::move(d.pending);
+            d.pending.clear();
+        }
+        entries.push_back(std::move(e));
+        owners.push_back(&d);
+        const std::string directory = parentOf(d.hostPath);
+        if (!changed.count(directory)) changed[directory].first = listingIsCurrent(directory);
+    }
+    if (entries.empty()) return;
+    std::optional<CommitFailure> failure;
+    try {
+        commitEntries(entries);
+    } catch (const CommitFailure& f) {
+        failure = f;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        DosFileData& d = *owners[i];
+        d.handle = entries[i].handle;
+        d.staged = false;
+        // A commit the next run finishes keeps its temporary files for it.
+        if (entries[i].placed || (failure && failure->pending)) d.tempPath.clear();
+        if (entries[i].placed)
+            changed[parentOf(d.hostPath)].second.push_back(std::filesystem::path(d.hostPath).filename().string());
+    }
+    noteNewEntries(changed);
+    if (failure && !failure->pending)
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (!entries[i].placed) releaseTemporary(*owners[i]);
+    if (failure) {
+        const DosFileData& d = *owners[failure->entry];
+        std::string reason = errorText(failure->error);
+        if (failure->pending) reason += "; the next run in this directory finishes the save";
+        throw PlatformError("cannot write", d.dosPath, failure->hostPath.empty() ? d.hostPath : failure->hostPath,
+                            reason);
+    }
+}
+
 void placeFile(DosFile& file) {
-    if (!file.data || !file.data->staged) return;
-    DosFileData& d = *file.data;
-    d.staged = false;
-    if (d.mode == FileMode::Append) {
-        FILE* stream = d.stream;
-        d.stream = nullptr;
-        if (stream) std::fclose(stream);  // the text was flushed and synced when staged
-        return;
+    std::vector<DosFile> one;
+    one.push_back(std::move(file));
+    try {
+        commitFiles(one);
+    } catch (...) {
+        file = std::move(one.front());
+        throw;
     }
-    int error = 0;
-    const bool current = listingIsCurrent(parentOf(d.hostPath));
-    if (renameat(d.directory, d.tempName.c_str(), d.directory, d.targetName.c_str()) != 0) {
-        error = errno;
-    } else {
-        noteNewEntry(parentOf(d.hostPath), d.targetName, current);
-        d.tempName.clear();
-    }
-    releaseDirectory(d);
-    if (error) throw PlatformError("cannot write", d.dosPath, d.hostPath, errorText(error));
+    file = std::move(one.front());
 }
 
 void closeFile(DosFile& file) {
-    if (!file.data || !file.data->stream) return;
+    if (!file.data) return;
     DosFileData& d = *file.data;
     if (d.mode == FileMode::Read) {
-        FILE* stream = d.stream;
-        d.stream = nullptr;
-        std::fclose(stream);
+        if (d.handle >= 0) hostFiles().close(d.handle);
+        d.handle = -1;
+        d.open = false;
         return;
     }
+    if (!d.open && !d.staged) return;
     stageFile(file);
     placeFile(file);
 }
@@ -959,22 +990,48 @@ std::optional<double> parseNumberValue(std::string_view text) {
 bool fileExists(std::string_view name) {
     std::optional<Resolved> r = resolveIfReady(name, "cannot find");
     if (!r) return false;
-    struct stat st {};
-    if (stat(r->host.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    HostStatus st;
+    const int error = hostFiles().status(r->host, st, true);
+    if (error == 0) return st.kind == HostKind::File;
     // Only "does not exist" means no file; any other failure (a name too
     // long, a directory that cannot be searched) is the system's to say.
-    int error = errno;
     if (error == ENOENT || error == ENOTDIR) return false;
     throw PlatformError("cannot find", std::string(name), r->host, errorText(error));
 }
 
 void deleteFile(std::string_view name) {
     Resolved r = resolve(name, "cannot delete");
-    struct stat st {};
-    if (lstat(r.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    HostStatus st;
+    if (statusOf(r.host, st, false) && st.kind == HostKind::Directory)
         throw PlatformError("cannot delete", std::string(name), r.host, errorText(EISDIR));
     forgetDirectory(parentOf(r.host));
-    if (unlink(r.host.c_str()) != 0) throw PlatformError("cannot delete", std::string(name), r.host, errorText(errno));
+    if (int error = hostFiles().remove(r.host))
+        throw PlatformError("cannot delete", std::string(name), r.host, errorText(error));
+}
+
+PathKind pathKind(std::string_view name) {
+    std::optional<Resolved> r = resolveIfReady(name, "cannot find");
+    if (!r) return PathKind::Missing;
+    HostStatus st;
+    const int error = hostFiles().status(r->host, st, true);
+    if (error == ENOENT || error == ENOTDIR) return PathKind::Missing;
+    if (error) throw PlatformError("cannot find", std::string(name), r->host, errorText(error));
+    if (st.kind == HostKind::File) return PathKind::File;
+    return st.kind == HostKind::Directory ? PathKind::Directory : PathKind::Other;
+}
+
+void makeDirectories(std::string_view name) {
+    Resolved r = resolve(name, "cannot make");
+    std::string path = r.root;
+    for (const std::string& part : r.components) {
+        path = joinHost(path, part);
+        HostStatus st;
+        if (statusOf(path, st) && st.kind == HostKind::Directory) continue;
+        const bool current = listingIsCurrent(parentOf(path));
+        if (int error = hostFiles().makeDirectory(path); error && error != EEXIST)
+            throw PlatformError("cannot make", std::string(name), path, errorText(error));
+        noteOwnChange(parentOf(path), &part, current);
+    }
 }
 
 std::string findFirstFile(std::string_view pattern) {

@@ -87,13 +87,16 @@ void nextZone(DosFile& file);
 // is opened for writing or appending: "... : Permission denied (read-only)".
 void closeFile(DosFile& file);
 // Closing in two steps, for files that are put in place together
-// (platform/write_group.h). stageFile completes the text on disk without
-// putting it in place: a new text waits in its temporary file, an appended
-// text is flushed. placeFile then renames the new text over the old file.
-// A staged file destroyed without placeFile leaves the old file as it was:
-// the temporary file is removed and an appended text is cut off again.
+// (platform/write_group.h). stageFile completes the text without putting it
+// in place: a new text waits in its temporary file, an appended text in
+// memory. placeFile then commits it alone. A staged file destroyed without
+// being committed leaves the old file as it was: the temporary file is
+// removed and an appended text never reaches the file.
 void stageFile(DosFile& file);
 void placeFile(DosFile& file);
+// Puts the staged files in place as one unit (platform/commit.h): every one
+// new, or, after a failure that it reports, every one as it was.
+void commitFiles(std::vector<DosFile>& files);
 
 // A number value as the design files write it: blanks around, ".5",
 // exponents with E or D. nullopt when the text is not a number.
@@ -104,6 +107,13 @@ std::optional<double> parseNumberValue(std::string_view text);
 // cannot be searched) raises PlatformError with the system's reason.
 bool fileExists(std::string_view name);
 void deleteFile(std::string_view name);
+// What the path names: a file, a directory, something else, or nothing
+// (also on a drive that is not mapped). A failure other than "does not
+// exist" raises PlatformError.
+enum class PathKind { Missing, File, Directory, Other };
+PathKind pathKind(std::string_view name);
+// Makes the directory and the directories above it that are missing.
+void makeDirectories(std::string_view name);
 // Upper-case names of the entries matching the pattern's wildcard name, in
 // ascending order; "" when there is none (left). "*" and "?" follow the DOS
 // rules, "." and ".." are never listed, names equal in upper case are listed

@@ -1,14 +1,6 @@
 #include "platform/host_names.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <ctime>
-#include <set>
 
 namespace pd {
 
@@ -18,8 +10,8 @@ constexpr std::string_view temporaryEnd = ".tmp~";
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-// When this process started (near enough: when the program was loaded).
-const std::time_t processStart = std::time(nullptr);
+constexpr std::string_view recordStart = ".postdesign.";
+constexpr std::string_view recordEnd = ".commit~";
 
 }  // namespace
 
@@ -51,27 +43,22 @@ long temporaryOwner(std::string_view name) {
 
 bool isTemporaryName(std::string_view name) { return temporaryOwner(name) > 0; }
 
-void removeStaleTemporaries(const std::string& hostDirectory) {
-    static std::set<std::string> cleaned;
-    if (!cleaned.insert(hostDirectory).second) return;
-    DIR* dir = opendir(hostDirectory.c_str());
-    if (!dir) return;
-    const int fd = dirfd(dir);
-    while (dirent* entry = readdir(dir)) {
-        long owner = temporaryOwner(entry->d_name);
-        if (owner <= 0) continue;
-        struct stat file {};
-        if (fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode)) continue;
-        if (owner == static_cast<long>(getpid())) {
-            // This process's own number: a file of a killed run whose number
-            // came round again is older than this run.
-            if (file.st_mtime >= processStart) continue;
-        } else if (kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) {
-            continue;  // its process still runs
-        }
-        unlinkat(fd, entry->d_name, 0);
+std::string commitRecordNameOf(long pid, unsigned long long commit) {
+    return std::string(recordStart) + std::to_string(pid) + "-" + std::to_string(commit) + std::string(recordEnd);
+}
+
+long commitRecordOwner(std::string_view name) {
+    if (!name.starts_with(recordStart) || !name.ends_with(recordEnd)) return 0;
+    std::string_view tag = name.substr(recordStart.size(), name.size() - recordStart.size() - recordEnd.size());
+    std::size_t dash = tag.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == tag.size()) return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+        if (i == dash) continue;
+        if (!isDigit(tag[i])) return 0;
+        if (i < dash) pid = pid * 10 + (tag[i] - '0');
     }
-    closedir(dir);
+    return pid;
 }
 
 bool isDosName(std::string_view name) {

@@ -17,11 +17,13 @@ bool isTemporaryName(std::string_view name);
 // The process that wrote the temporary file; 0 when the name is not one.
 long temporaryOwner(std::string_view name);
 
-// Removes, once per directory in a run (before this run writes there), the
-// temporary files of the atomic write whose process no longer runs, and
-// those that carry this process's number but are older than this run.
-// Failures are ignored: a file that cannot be removed is only left as it was.
-void removeStaleTemporaries(const std::string& hostDirectory);
+// The intent record of a commit (platform/commit.h): ".postdesign.PID-N.commit~"
+// for the N-th commit of process PID.
+std::string commitRecordNameOf(long pid, unsigned long long commit);
+// The process that wrote the record; 0 when the name is not one.
+long commitRecordOwner(std::string_view name);
+// A name the listings leave out: a temporary file or an intent record.
+inline bool isHiddenName(std::string_view name) { return isTemporaryName(name) || commitRecordOwner(name) > 0; }
 
 // A host name that a DOS name can say: no control character, no "\".
 bool isDosName(std::string_view name);

@@ -123,7 +123,12 @@ void appendIndexEntry(const DesignState& s, WriteGroup* group, IndexLines* held)
     // A design already listed is not listed again.
     if (lines->count(entry)) return;
     appendLines(indexFile, {entry}, group);
-    if (held) whenCommitted(group, [lines, entry] { lines->insert(entry); });
+    // Counted at once, so that a later design of the same group does not
+    // list it again; taken back when the group is dropped.
+    if (held) {
+        lines->insert(entry);
+        whenDropped(group, [lines, entry] { lines->erase(entry); });
+    }
 }
 
 void finishFeederRun(const DesignState& s) {

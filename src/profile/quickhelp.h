@@ -64,8 +64,8 @@ struct IndexLines {
 
 // Appends the design's link to the index file of its craft kind, unless
 // that file already holds it. With `held` the file's lines are read once
-// for the run; with a group the appended line is taken back unless the
-// group is committed (and only then counted among the held lines).
+// for the run; with a group the appended line waits for the group's commit
+// and is taken back from the held lines when the group is dropped.
 void appendIndexEntry(const DesignState& s, WriteGroup* group = nullptr, IndexLines* held = nullptr);
 
 // End of a feeder-mode batch run: the closing links appended to each index file.

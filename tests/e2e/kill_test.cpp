@@ -1,7 +1,7 @@
 // postdesign resave killed at random moments: after each kill every file is
 // its old or its new whole version, and a rerun from what the kill left ends
 // with the files of a run that was never killed. PD_KILL_ROUNDS sets the
-// number of kills (10 by default), PD_KILL_SEED the random moments.
+// number of kills (20 by default), PD_KILL_SEED the random moments.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,7 +22,9 @@
 #include "console/scripted_console.h"
 #include "files/design_file.h"
 #include "handover/sample_state.h"
+#include "platform/commit.h"
 #include "platform/dosfs.h"
+#include "platform/host_files.h"
 #include "platform/host_names.h"
 #include "run_program.h"
 
@@ -105,7 +107,7 @@ struct KillTest : ::testing::Test {
 
 TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
     const char* roundsText = std::getenv("PD_KILL_ROUNDS");
-    const int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : 10;
+    const int rounds = roundsText ? std::max(1, std::atoi(roundsText)) : 20;
     const char* seedText = std::getenv("PD_KILL_SEED");
     const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
     SCOPED_TRACE("PD_KILL_SEED=" + std::to_string(seed));
@@ -145,6 +147,7 @@ TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> moment(0.0, runSeconds);
     int kills = 0;
+    int recordsRecovered = 0;
     for (int attempt = 0; kills < rounds && attempt < rounds * 4; ++attempt) {
         pid_t run = startResave(killed);
         std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
@@ -152,18 +155,48 @@ TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
         if (waitFor(run) != 128 + SIGKILL) continue;  // it ended before the kill
         ++kills;
         SCOPED_TRACE("after kill " + std::to_string(kills));
-        for (const auto& [name, bytes] : filesOf(killed / "d")) {
-            if (isTemporaryName(name)) continue;  // never listed, removed by the next run
+        // A commit the kill cut short is finished by the next run that
+        // looks at the directory, before anything else: here, this test's
+        // own listing of it.
+        bool recordLeft = false;
+        for (const auto& [name, bytes] : filesOf(killed / "d")) recordLeft = recordLeft || commitRecordOwner(name) > 0;
+        const std::size_t recoveredBefore = recoveredCommits();
+        installHostFiles(nullptr);  // nothing held from an earlier look
+        setDrive('K', (killed / "d").string());
+        findFirstFile("K:\\*.*");
+        setDrive('K', std::nullopt);
+        if (recordLeft) {
+            ++recordsRecovered;
+            EXPECT_EQ(recoveredCommits(), recoveredBefore + 1) << "the intent record was not recovered";
+        }
+        const auto now = filesOf(killed / "d");
+        std::set<std::string> described;
+        for (const auto& [name, bytes] : now) {
+            EXPECT_FALSE(isHiddenName(name)) << name << " is left after the recovery";
             if (name == "DESCRIPT.ION") {
-                for (const std::string& line : linesOf(bytes))
+                for (const std::string& line : linesOf(bytes)) {
                     EXPECT_TRUE(descriptionLines.count(line)) << "a torn description line: " << line;
+                    described.insert(line.substr(0, line.find(' ')));
+                }
                 continue;
             }
             auto old = original.find(name);
-            auto now = expected.find(name);
+            auto fresh = expected.find(name);
             bool whole = (old != original.end() && bytes == old->second) ||
-                         (now != expected.end() && bytes == now->second);
+                         (fresh != expected.end() && bytes == fresh->second);
             EXPECT_TRUE(whole) << name << " is neither its old nor its new version";
+        }
+        // Each save is one unit: the design file new, its profile there and
+        // both description lines written, or none of it.
+        for (const auto& [name, bytes] : original) {
+            if (!name.ends_with(".VHD")) continue;
+            const std::string profile = name.substr(0, name.size() - 3) + "VHP";
+            const bool saved = now.count(profile) > 0;
+            if (expected.at(name) != bytes) {
+                EXPECT_EQ(now.at(name), saved ? expected.at(name) : bytes) << name << " does not go with its profile";
+            }
+            EXPECT_EQ(described.count(name), saved ? 1u : 0u) << name << ": its description line";
+            EXPECT_EQ(described.count(profile), saved ? 1u : 0u) << profile << ": its description line";
         }
         for (const auto& [name, bytes] : filesOf(killed))
             for (const std::string& line : linesOf(bytes))
@@ -171,8 +204,9 @@ TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
         if (HasFailure()) break;
     }
     EXPECT_EQ(kills, rounds) << "runs ended before their kill";
-    std::printf("[ kills    ] %d of %d killed runs left whole files (seed %u, a whole run %.2f s)\n", kills, rounds,
-                seed, runSeconds);
+    std::printf("[ kills    ] %d of %d killed runs left whole saves, %d of them an intent record recovered "
+                "(seed %u, a whole run %.2f s)\n",
+                kills, rounds, recordsRecovered, seed, runSeconds);
 
     // The last rerun, from the state the last kill left.
     ASSERT_EQ(waitFor(startResave(killed)), 0);

@@ -7,6 +7,7 @@
 #include "platform/dosfs.h"
 #include "platform/other_user.h"
 #include "platform/temp_drive.h"
+#include "platform/write_group.h"
 #include "files/description_table.h"
 #include "files/description.h"
 
@@ -178,47 +179,50 @@ TEST_F(DescriptionTest, HeldTableEndsAsTheWritesOneByOneWouldLeaveTheFile) {
     fs::create_directory(c / "ONEBYONE");
     putBytes(c / "ONEBYONE/DESCRIPT.ION", original);
     putBytes(c / "DESIGNS/DESCRIPT.ION", original);
-    double now = 0;
-    DescriptionTables held([&now] { return now; });
+    DescriptionTables held;
+    WriteGroup group;
     for (const auto& [name, text] : writes) {
         write("C:\\ONEBYONE\\" + name, text);
         std::string directory;
         std::string path = "C:\\DESIGNS\\" + name;
-        held.write(directory, path, text);
+        held.write(directory, path, text, &group);
         EXPECT_EQ(path, "C:\\DESIGNS\\" + name);
-        held.writeDue();
     }
-    EXPECT_EQ(descriptions(), original);  // not a second yet: nothing written
-    held.finish();
+    EXPECT_EQ(descriptions(), original);  // nothing written before the commit
+    held.stage(group);
+    EXPECT_EQ(descriptions(), original);
+    commitGroup(group);
     EXPECT_EQ(descriptions(), bytesOf(c / "ONEBYONE/DESCRIPT.ION"));
 }
 
-TEST_F(DescriptionTest, HeldTableIsWrittenAtMostOnceASecond) {
-    double now = 100;
-    DescriptionTables held([&now] { return now; });
-    auto record = [&](const std::string& name) {
+// The lines of designs whose files were dropped are taken back: replaced
+// lines get their old text, added ones go; a table that cannot be written
+// raises when it is staged.
+TEST_F(DescriptionTest, HeldTableTakesBackTheLinesOfADroppedPart) {
+    putBytes(c / "DESIGNS/DESCRIPT.ION", "ONE.VHD old one\r\n");
+    DescriptionTables held;
+    WriteGroup group;
+    auto record = [&](const std::string& name, const std::string& text) {
         std::string directory;
         std::string path = "C:\\DESIGNS\\" + name;
-        held.write(directory, path, name);
+        held.write(directory, path, text, &group);
     };
-    record("ONE.VHD");
-    now = 100.5;
-    held.writeDue();
-    EXPECT_FALSE(fs::exists(c / "DESIGNS/DESCRIPT.ION"));
-    now = 101;
-    held.writeDue();
-    EXPECT_EQ(descriptions(), "ONE.VHD " + padded("ONE.VHD") + "\r\n");
-    record("TWO.VHD");
-    now = 101.9;
-    held.writeDue();
-    EXPECT_EQ(descriptions(), "ONE.VHD " + padded("ONE.VHD") + "\r\n");
-    held.finish();
-    EXPECT_EQ(descriptions(), "ONE.VHD " + padded("ONE.VHD") + "\r\nTWO.VHD " + padded("TWO.VHD") + "\r\n");
-    // A directory that cannot take its file: raised when it is done.
+    record("TWO.VHD", "two");
+    const GroupMark mark = markGroup(group);
+    record("ONE.VHD", "new one");
+    record("THREE.VHD", "three");
+    record("THREE.VHD", "three again");
+    dropToMark(group, mark);
+    held.stage(group);
+    commitGroup(group);
+    EXPECT_EQ(descriptions(), "ONE.VHD old one\r\nTWO.VHD " + padded("two") + "\r\n");
+    // Nothing changed since: nothing to write.
+    held.stage(group);
+    EXPECT_TRUE(group.files.empty());
     std::string directory;
     std::string path = "C:\\NOSUCH\\X.VHD";
-    held.write(directory, path, "x");
-    EXPECT_THROW(held.finish(), PlatformError);
+    held.write(directory, path, "x", &group);
+    EXPECT_THROW(held.stage(group), PlatformError);
 }
 
 }  // namespace

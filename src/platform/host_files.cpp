@@ -1,0 +1,196 @@
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace pd {
+
+namespace {
+
+HostKind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return HostKind::File;
+    if (S_ISDIR(mode)) return HostKind::Directory;
+    if (S_ISLNK(mode)) return HostKind::Link;
+    return HostKind::Other;
+}
+
+void fill(HostStatus& out, const struct stat& st) {
+    out.kind = kindOf(st.st_mode);
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+    out.mode = st.st_mode & 07777;
+    out.owner = st.st_uid;
+}
+
+long posixPid = 0;
+
+int result(int value) { return value == 0 ? 0 : errno; }
+
+// The host's own files, through the system's calls.
+struct PosixHost final : HostFiles {
+    const uid_t user = geteuid();
+    unsigned fileMode = 0;
+    bool fileModeKnown = false;
+
+    int open(const std::string& path, HostOpen how, unsigned mode, int& handle) override {
+        int flags = O_CLOEXEC;
+        switch (how) {
+            case HostOpen::Read: flags |= O_RDONLY; break;
+            case HostOpen::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
+            case HostOpen::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+        }
+        handle = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+        if (handle < 0) return errno;
+        // The user's mask takes bits off a new file; a file that replaces
+        // one with those bits gets them back.
+        if (how == HostOpen::CreateNew && (mode & ~newFileMode() & 07777) != 0) ::fchmod(handle, mode);
+        return 0;
+    }
+    int read(int handle, char* into, std::size_t size, std::size_t& got) override {
+        for (;;) {
+            ssize_t n = ::read(handle, into, size);
+            if (n >= 0) {
+                got = static_cast<std::size_t>(n);
+                return 0;
+            }
+            if (errno != EINTR) return errno;
+        }
+    }
+    int write(int handle, const char* from, std::size_t size) override {
+        while (size > 0) {
+            ssize_t n = ::write(handle, from, size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            from += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return 0;
+    }
+    int truncate(int handle, std::uint64_t size) override {
+        return result(ftruncate(handle, static_cast<off_t>(size)));
+    }
+    int sync(int handle) override {
+        if (fdatasync(handle) == 0) return 0;
+        // A file system that cannot sync (a pipe, a read-only mount) has nothing to lose.
+        return errno == EINVAL || errno == EROFS ? 0 : errno;
+    }
+    int close(int handle) override { return result(::close(handle)); }
+    int status(const std::string& path, HostStatus& out, bool followLink) override {
+        struct stat st {};
+        if ((followLink ? ::stat(path.c_str(), &st) : lstat(path.c_str(), &st)) != 0) {
+            out = HostStatus{};
+            return errno;
+        }
+        fill(out, st);
+        return 0;
+    }
+    int handleStatus(int handle, HostStatus& out) override {
+        struct stat st {};
+        if (fstat(handle, &st) != 0) return errno;
+        fill(out, st);
+        return 0;
+    }
+    int list(const std::string& directory, std::vector<HostEntry>& entries) override {
+        entries.clear();
+        DIR* dir = opendir(directory.c_str());
+        if (!dir) return errno;
+        errno = 0;
+        while (dirent* entry = readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            HostKind kind = HostKind::Missing;
+            switch (entry->d_type) {
+                case DT_REG: kind = HostKind::File; break;
+                case DT_DIR: kind = HostKind::Directory; break;
+                case DT_LNK: kind = HostKind::Link; break;
+                case DT_UNKNOWN: break;
+                default: kind = HostKind::Other; break;
+            }
+            entries.push_back({name, kind});
+        }
+        const int error = errno;
+        closedir(dir);
+        return error;
+    }
+    int rename(const std::string& from, const std::string& to) override {
+        return result(::rename(from.c_str(), to.c_str()));
+    }
+    int remove(const std::string& path) override { return result(unlink(path.c_str())); }
+    int syncDirectory(const std::string& directory) override {
+        int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return errno;
+        int error = fsync(fd) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+        ::close(fd);
+        return error;
+    }
+    int makeDirectory(const std::string& path) override { return result(mkdir(path.c_str(), 0777)); }
+    int realPath(const std::string& path, std::string& real) override {
+        char* resolved = realpath(path.c_str(), nullptr);
+        if (!resolved) return errno;
+        real = resolved;
+        std::free(resolved);
+        return 0;
+    }
+    int mayWrite(const std::string& path, const HostStatus& st) override {
+        // A file without any write bit is refused to the superuser too, who
+        // may write anything: the mode says what the file's owner wants. The
+        // owner's own bits decide for the owner (no call needed); the system
+        // decides for everyone else (groups, access lists, root).
+        if ((st.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+        if (st.owner == user && user != 0) return (st.mode & S_IWUSR) ? 0 : EACCES;
+        return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    }
+    unsigned newFileMode() override {
+        if (!fileModeKnown) {
+            mode_t mask = umask(0);
+            umask(mask);
+            fileMode = 0666 & ~mask;
+            fileModeKnown = true;
+        }
+        return fileMode;
+    }
+    long processId() override {
+        // Asked once; a forked child asks again, its number being its own.
+        static bool watching = (pthread_atfork(nullptr, nullptr, [] { posixPid = 0; }), true);
+        (void)watching;
+        if (posixPid == 0) posixPid = static_cast<long>(getpid());
+        return posixPid;
+    }
+    bool processRuns(long owner) override {
+        return kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH;
+    }
+    unsigned syncThreads() const override { return 8; }
+};
+
+PosixHost& posixHost() {
+    static PosixHost host;
+    return host;
+}
+
+HostFiles* installed = nullptr;
+std::size_t generation = 0;
+
+}  // namespace
+
+HostFiles& hostFiles() { return installed ? *installed : posixHost(); }
+
+void installHostFiles(HostFiles* backend) {
+    installed = backend;
+    ++generation;
+}
+
+std::size_t hostGeneration() { return generation; }
+
+}  // namespace pd

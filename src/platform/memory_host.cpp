@@ -1,0 +1,404 @@
+#include "platform/memory_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+
+namespace pd {
+
+struct MemoryHost::Node {
+    bool directory = false;
+    std::uint64_t inode = 0;
+    unsigned mode = 0644;
+    std::int64_t modified = 0;
+    std::string data;
+    std::string syncedData;
+    std::map<std::string, std::shared_ptr<Node>> entries;
+    std::map<std::string, std::shared_ptr<Node>> syncedEntries;
+};
+
+namespace {
+
+std::vector<std::string> partsOf(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at < path.size()) {
+        std::size_t next = path.find('/', at);
+        if (next == std::string::npos) next = path.size();
+        std::string part = path.substr(at, next - at);
+        at = next + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+}  // namespace
+
+MemoryHost::MemoryHost() {
+    root = newNode(true);
+    installHostFiles(this);
+}
+
+MemoryHost::~MemoryHost() { installHostFiles(nullptr); }
+
+void MemoryHost::resetFaults() {
+    calls = 0;
+    failAt = 0;
+    fullFrom = 0;
+    killAt = 0;
+    log.clear();
+}
+
+void MemoryHost::endProcess() {
+    handles.clear();
+    dead = false;
+    killAt = 0;
+    ++pid;
+}
+
+void MemoryHost::crash() {
+    endProcess();
+    std::function<void(Node&)> restore = [&](Node& node) {
+        if (!node.directory) {
+            node.data = node.syncedData;
+            return;
+        }
+        node.entries = node.syncedEntries;
+        for (auto& [name, child] : node.entries) restore(*child);
+    };
+    restore(*root);
+}
+
+std::shared_ptr<MemoryHost::Node> MemoryHost::newNode(bool directory) {
+    auto node = std::make_shared<Node>();
+    node->directory = directory;
+    node->inode = nextInode++;
+    node->mode = directory ? 0755 : 0644;
+    node->modified = clock;
+    return node;
+}
+
+void MemoryHost::touch(Node& node) {
+    clock += 1000;
+    node.modified = clock;
+}
+
+int MemoryHost::step(const char* what, const std::string& path, bool fills) {
+    if (dead) return EIO;
+    ++calls;
+    if (keepLog) log.push_back(std::string(what) + " " + path);
+    if (killAt != 0 && calls == killAt) {
+        dead = true;
+        return EIO;
+    }
+    if (failAt != 0 && calls == failAt) return failError;
+    if (fills && fullFrom != 0 && calls >= fullFrom) return ENOSPC;
+    return 0;
+}
+
+std::shared_ptr<MemoryHost::Node> MemoryHost::find(const std::string& path) const {
+    std::shared_ptr<Node> node = root;
+    for (const std::string& part : partsOf(path)) {
+        if (!node->directory) return nullptr;
+        auto found = node->entries.find(part);
+        if (found == node->entries.end()) return nullptr;
+        node = found->second;
+    }
+    return node;
+}
+
+std::shared_ptr<MemoryHost::Node> MemoryHost::parentOf(const std::string& path, std::string& name,
+                                                       int& error) const {
+    std::vector<std::string> parts = partsOf(path);
+    if (parts.empty()) {
+        error = EBUSY;
+        return nullptr;
+    }
+    name = parts.back();
+    parts.pop_back();
+    std::shared_ptr<Node> node = root;
+    for (const std::string& part : parts) {
+        auto found = node->entries.find(part);
+        if (found == node->entries.end()) {
+            error = ENOENT;
+            return nullptr;
+        }
+        node = found->second;
+        if (!node->directory) {
+            error = ENOTDIR;
+            return nullptr;
+        }
+    }
+    error = 0;
+    return node;
+}
+
+void MemoryHost::putFile(const std::string& path, const std::string& bytes) {
+    std::vector<std::string> parts = partsOf(path);
+    std::string name = parts.back();
+    parts.pop_back();
+    std::string dir;
+    for (const std::string& p : parts) dir += "/" + p;
+    makeDirectories(dir.empty() ? "/" : dir);
+    int error = 0;
+    std::shared_ptr<Node> parent = parentOf(path, name, error);
+    std::shared_ptr<Node>& node = parent->entries[name];
+    if (!node || node->directory) node = newNode(false);
+    node->data = node->syncedData = bytes;
+    touch(*node);
+    parent->syncedEntries = parent->entries;
+}
+
+void MemoryHost::makeDirectories(const std::string& path) {
+    std::shared_ptr<Node> node = root;
+    for (const std::string& part : partsOf(path)) {
+        std::shared_ptr<Node>& child = node->entries[part];
+        if (!child) child = newNode(true);
+        node->syncedEntries = node->entries;
+        node = child;
+    }
+}
+
+std::optional<std::string> MemoryHost::fileBytes(const std::string& path) const {
+    std::shared_ptr<Node> node = find(path);
+    if (!node || node->directory) return std::nullopt;
+    return node->data;
+}
+
+std::map<std::string, std::string> MemoryHost::filesUnder(const std::string& directory) const {
+    std::map<std::string, std::string> files;
+    std::function<void(const Node&, const std::string&)> walk = [&](const Node& node, const std::string& prefix) {
+        for (const auto& [name, child] : node.entries) {
+            if (child->directory)
+                walk(*child, prefix + name + "/");
+            else
+                files[prefix + name] = child->data;
+        }
+    };
+    if (std::shared_ptr<Node> node = find(directory); node && node->directory) walk(*node, "");
+    return files;
+}
+
+int MemoryHost::open(const std::string& path, HostOpen how, unsigned mode, int& handle) {
+    handle = -1;
+    if (int error = step("open", path, how != HostOpen::Read)) {
+        // A full disk still opens a file that exists.
+        if (!(error == ENOSPC && how == HostOpen::Append && find(path))) return error;
+    }
+    std::shared_ptr<Node> node = find(path);
+    if (how == HostOpen::Read) {
+        if (!node) return ENOENT;
+        if (node->directory) {
+            // As the host does: a directory opens, and reading it fails.
+        }
+    } else {
+        if (node && node->directory) return EISDIR;
+        if (node && how == HostOpen::CreateNew) return EEXIST;
+        if (!node) {
+            std::string name;
+            int error = 0;
+            std::shared_ptr<Node> parent = parentOf(path, name, error);
+            if (!parent) return error;
+            node = newNode(false);
+            node->mode = mode & 07777;
+            parent->entries[name] = node;
+            touch(*parent);
+        }
+    }
+    handle = nextHandle++;
+    handles[handle] = Handle{node, 0, how};
+    return 0;
+}
+
+int MemoryHost::read(int handle, char* into, std::size_t size, std::size_t& got) {
+    got = 0;
+    auto found = handles.find(handle);
+    if (int error = step("read", "", false)) return error;
+    if (found == handles.end()) return EBADF;
+    Handle& h = found->second;
+    if (h.node->directory) return EISDIR;
+    const std::string& data = h.node->data;
+    if (h.position < data.size()) {
+        got = std::min(size, data.size() - h.position);
+        std::copy_n(data.data() + h.position, got, into);
+        h.position += got;
+    }
+    return 0;
+}
+
+int MemoryHost::write(int handle, const char* from, std::size_t size) {
+    auto found = handles.find(handle);
+    if (int error = step("write", "", size > 0)) return error;
+    if (found == handles.end() || found->second.how == HostOpen::Read) return EBADF;
+    Handle& h = found->second;
+    std::string& data = h.node->data;
+    if (h.how == HostOpen::Append) h.position = data.size();
+    if (data.size() < h.position) data.resize(h.position, '\0');
+    data.replace(h.position, std::min(size, data.size() - h.position), from, size);
+    h.position += size;
+    touch(*h.node);
+    return 0;
+}
+
+int MemoryHost::truncate(int handle, std::uint64_t size) {
+    auto found = handles.find(handle);
+    if (int error = step("truncate", "", false)) return error;
+    if (found == handles.end() || found->second.how == HostOpen::Read) return EBADF;
+    found->second.node->data.resize(static_cast<std::size_t>(size), '\0');
+    touch(*found->second.node);
+    return 0;
+}
+
+int MemoryHost::sync(int handle) {
+    auto found = handles.find(handle);
+    if (int error = step("sync", "", false)) return error;
+    if (found == handles.end()) return EBADF;
+    found->second.node->syncedData = found->second.node->data;
+    return 0;
+}
+
+int MemoryHost::close(int handle) {
+    if (dead) return EIO;
+    auto found = handles.find(handle);
+    if (found == handles.end()) return EBADF;
+    // A close that fails still lets the handle go, as the host does.
+    handles.erase(found);
+    return step("close", "", false);
+}
+
+namespace {
+
+void fillStatus(HostStatus& out, const MemoryHost::Node& node);
+
+}  // namespace
+
+int MemoryHost::status(const std::string& path, HostStatus& out, bool) {
+    out = HostStatus{};
+    if (int error = step("status", path, false)) return error;
+    std::string name;
+    int error = 0;
+    if (partsOf(path).empty()) {
+        fillStatus(out, *root);
+        return 0;
+    }
+    std::shared_ptr<Node> parent = parentOf(path, name, error);
+    if (!parent) return error;
+    auto found = parent->entries.find(name);
+    if (found == parent->entries.end()) return ENOENT;
+    fillStatus(out, *found->second);
+    return 0;
+}
+
+namespace {
+
+void fillStatus(HostStatus& out, const MemoryHost::Node& node) {
+    out.kind = node.directory ? HostKind::Directory : HostKind::File;
+    out.size = node.directory ? 4096 : node.data.size();
+    out.modifiedNs = node.modified;
+    out.device = 1;
+    out.inode = node.inode;
+    out.mode = node.mode;
+    out.owner = 1000;
+}
+
+}  // namespace
+
+int MemoryHost::handleStatus(int handle, HostStatus& out) {
+    auto found = handles.find(handle);
+    if (int error = step("handle-status", "", false)) return error;
+    if (found == handles.end()) return EBADF;
+    fillStatus(out, *found->second.node);
+    return 0;
+}
+
+int MemoryHost::list(const std::string& directory, std::vector<HostEntry>& entries) {
+    entries.clear();
+    if (int error = step("list", directory, false)) return error;
+    std::shared_ptr<Node> node = find(directory);
+    if (!node) return ENOENT;
+    if (!node->directory) return ENOTDIR;
+    for (const auto& [name, child] : node->entries)
+        entries.push_back({name, child->directory ? HostKind::Directory : HostKind::File});
+    return 0;
+}
+
+int MemoryHost::rename(const std::string& from, const std::string& to) {
+    if (int error = step("rename", from + " " + to, false)) return error;
+    std::string fromName, toName;
+    int error = 0;
+    std::shared_ptr<Node> fromDir = parentOf(from, fromName, error);
+    if (!fromDir) return error;
+    std::shared_ptr<Node> toDir = parentOf(to, toName, error);
+    if (!toDir) return error;
+    auto found = fromDir->entries.find(fromName);
+    if (found == fromDir->entries.end()) return ENOENT;
+    std::shared_ptr<Node> node = found->second;
+    auto target = toDir->entries.find(toName);
+    if (target != toDir->entries.end() && target->second != node) {
+        if (target->second->directory && !node->directory) return EISDIR;
+        if (!target->second->directory && node->directory) return ENOTDIR;
+        if (target->second->directory && !target->second->entries.empty()) return ENOTEMPTY;
+    }
+    fromDir->entries.erase(fromName);
+    toDir->entries[toName] = node;
+    touch(*fromDir);
+    touch(*toDir);
+    return 0;
+}
+
+int MemoryHost::remove(const std::string& path) {
+    if (int error = step("remove", path, false)) return error;
+    std::string name;
+    int error = 0;
+    std::shared_ptr<Node> parent = parentOf(path, name, error);
+    if (!parent) return error;
+    auto found = parent->entries.find(name);
+    if (found == parent->entries.end()) return ENOENT;
+    if (found->second->directory) return EISDIR;
+    parent->entries.erase(found);
+    touch(*parent);
+    return 0;
+}
+
+int MemoryHost::syncDirectory(const std::string& directory) {
+    if (int error = step("sync-directory", directory, false)) return error;
+    std::shared_ptr<Node> node = find(directory);
+    if (!node) return ENOENT;
+    if (!node->directory) return ENOTDIR;
+    node->syncedEntries = node->entries;
+    return 0;
+}
+
+int MemoryHost::makeDirectory(const std::string& path) {
+    if (int error = step("make-directory", path, true)) return error;
+    std::string name;
+    int error = 0;
+    std::shared_ptr<Node> parent = parentOf(path, name, error);
+    if (!parent) return error;
+    if (parent->entries.count(name)) return EEXIST;
+    parent->entries[name] = newNode(true);
+    touch(*parent);
+    return 0;
+}
+
+int MemoryHost::realPath(const std::string& path, std::string& real) {
+    if (int error = step("real-path", path, false)) return error;
+    if (!find(path)) return ENOENT;
+    real.clear();
+    for (const std::string& part : partsOf(path)) real += "/" + part;
+    if (real.empty()) real = "/";
+    return 0;
+}
+
+int MemoryHost::mayWrite(const std::string&, const HostStatus& st) { return (st.mode & 0222) ? 0 : EACCES; }
+
+bool MemoryHost::processRuns(long owner) {
+    return owner == pid || std::find(otherProcesses.begin(), otherProcesses.end(), owner) != otherProcesses.end();
+}
+
+}  // namespace pd

@@ -1,0 +1,107 @@
+// A file system in memory behind the file layer, for tests and fuzzing: no
+// disk, no sync, and every call can be made to fail. It keeps, beside each
+// file's bytes and each directory's entries, what a sync put on disk, so that
+// a power loss (crash) drops exactly what was not synced.
+//
+// Calls are counted from 1; a fault names the call it hits:
+// - `failAt`: that one call fails with `failError`;
+// - `fullFrom`: from that call on the disk is full (writes, new files and
+//   new directories fail with ENOSPC);
+// - `killAt`: the process ends there: that call and every later one fail
+//   (EIO) without touching a file, until the next run (endProcess or crash).
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host_files.h"
+
+namespace pd {
+
+struct MemoryHost final : HostFiles {
+    // Installs itself, with an empty directory "/"; destroying it installs
+    // the host's own files again.
+    MemoryHost();
+    ~MemoryHost() override;
+    MemoryHost(const MemoryHost&) = delete;
+    MemoryHost& operator=(const MemoryHost&) = delete;
+
+    std::size_t calls = 0;
+    std::size_t failAt = 0;
+    int failError = 5;  // EIO
+    std::size_t fullFrom = 0;
+    std::size_t killAt = 0;
+    // The names of the calls made, in order ("open /a/B.VHD"), when set.
+    bool keepLog = false;
+    std::vector<std::string> log;
+    // Other processes that run (their numbers), for the owners of temporary files.
+    std::vector<long> otherProcesses;
+    long pid = 4242;
+
+    // Faults off and the count at 0.
+    void resetFaults();
+    // The process ended: its handles are closed, everything it wrote stays;
+    // the next run has another process number.
+    void endProcess();
+    // Power loss: as endProcess, and every file and directory is as its
+    // last sync left it.
+    void crash();
+    bool killed() const { return dead; }
+
+    // For setting up and checking, without counting calls; everything they
+    // make is on disk at once.
+    void putFile(const std::string& path, const std::string& bytes);
+    void makeDirectories(const std::string& path);
+    std::optional<std::string> fileBytes(const std::string& path) const;
+    // Every file below the directory by its path relative to it ("d/TANK.VHD").
+    std::map<std::string, std::string> filesUnder(const std::string& directory) const;
+    std::size_t openHandles() const { return handles.size(); }
+
+    int open(const std::string& path, HostOpen how, unsigned mode, int& handle) override;
+    int read(int handle, char* into, std::size_t size, std::size_t& got) override;
+    int write(int handle, const char* from, std::size_t size) override;
+    int truncate(int handle, std::uint64_t size) override;
+    int sync(int handle) override;
+    int close(int handle) override;
+    int status(const std::string& path, HostStatus& status, bool followLink) override;
+    int handleStatus(int handle, HostStatus& status) override;
+    int list(const std::string& directory, std::vector<HostEntry>& entries) override;
+    int rename(const std::string& from, const std::string& to) override;
+    int remove(const std::string& path) override;
+    int syncDirectory(const std::string& directory) override;
+    int makeDirectory(const std::string& path) override;
+    int realPath(const std::string& path, std::string& real) override;
+    int mayWrite(const std::string& path, const HostStatus& status) override;
+    unsigned newFileMode() override { return 0644; }
+    long processId() override { return pid; }
+    bool processRuns(long owner) override;
+
+    struct Node;
+
+private:
+    struct Handle {
+        std::shared_ptr<Node> node;
+        std::size_t position = 0;
+        HostOpen how = HostOpen::Read;
+    };
+    std::shared_ptr<Node> root;
+    std::map<int, Handle> handles;
+    int nextHandle = 3;
+    std::int64_t clock = 1'000'000'000;
+    bool dead = false;
+    std::uint64_t nextInode = 2;
+
+    // Counts the call; 0 to go on, or the error it fails with. `fills` marks
+    // a call that a full disk refuses.
+    int step(const char* what, const std::string& path, bool fills);
+    std::shared_ptr<Node> find(const std::string& path) const;
+    std::shared_ptr<Node> parentOf(const std::string& path, std::string& name, int& error) const;
+    std::shared_ptr<Node> newNode(bool directory);
+    void touch(Node& node);
+};
+
+}  // namespace pd
