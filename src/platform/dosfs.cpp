@@ -792,18 +792,19 @@ std::string readRest(DosFile& file) {
     if (d.readPos < d.readEnd) text.assign(d.readBuffer.get() + d.readPos, d.readEnd - d.readPos);
     d.readPos = d.readEnd;
     // One read of the size the file has, and a further one that finds its end.
-    struct stat st {};
+    HostStatus st;
     std::size_t room = readBlockSize;
-    if (fstat(fileno(d.stream), &st) == 0 && st.st_size > 0) room = static_cast<std::size_t>(st.st_size) + 1;
+    if (hostFiles().handleStatus(d.handle, st) == 0 && st.size > 0) room = static_cast<std::size_t>(st.size) + 1;
     for (;;) {
         const std::size_t had = text.size();
         text.resize(had + room);
-        const std::size_t n = std::fread(text.data() + had, 1, room, d.stream);
+        std::size_t n = 0;
+        if (int error = hostFiles().read(d.handle, text.data() + had, room, n))
+            throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(error));
         text.resize(had + n);
-        if (n < room) break;
+        if (n == 0) break;
         room = readBlockSize;
     }
-    if (std::ferror(d.stream)) throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(errno));
     return text;
 }
 
