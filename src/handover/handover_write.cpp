@@ -4,7 +4,6 @@
 #include <ostream>
 #include <set>
 
-#include "platform/cp437.h"
 #include "handover/handover.h"
 #include "handover/handover_json.h"
 #include "handover/handover_layout.h"
@@ -13,8 +12,6 @@ namespace pd {
 
 namespace {
 
-using handover::jsonString;
-using handover::singleText;
 
 // The text being made; with a stream, it goes there whenever a block is full.
 class JsonOut {
@@ -23,7 +20,20 @@ public:
 
     void put(std::string_view text) {
         text_.append(text);
-        if (stream_ && text_.size() >= blockSize) flush();
+        flushWhenFull();
+    }
+    void putSingle(float value) {
+        handover::appendSingleText(text_, value);
+        flushWhenFull();
+    }
+    // A key or text as a JSON string literal.
+    void putString(std::string_view utf8) {
+        handover::appendJsonString(text_, utf8);
+        flushWhenFull();
+    }
+    void putCp437(std::string_view cp437) {
+        handover::appendCp437JsonString(text_, cp437);
+        flushWhenFull();
     }
     void flush() {
         if (!stream_) return;
@@ -33,12 +43,16 @@ public:
     std::string take() { return std::move(text_); }
 
 private:
+    void flushWhenFull() {
+        if (stream_ && text_.size() >= blockSize) flush();
+    }
+
     static constexpr std::size_t blockSize = 64 * 1024;
     std::ostream* stream_;
     std::string text_;
 };
 
-void putText(JsonOut& out, std::string_view cp437) { out.put(jsonString(cp437ToUtf8(cp437))); }
+void putText(JsonOut& out, std::string_view cp437) { out.putCp437(cp437); }
 
 void putNumberList(JsonOut& out, const float* values, std::size_t count, std::string_view indent) {
     // Long lists wrap after ten numbers.
@@ -54,7 +68,7 @@ void putNumberList(JsonOut& out, const float* values, std::size_t count, std::st
         } else if (i > 0) {
             out.put(" ");
         }
-        out.put(singleText(values[i]));
+        out.putSingle(values[i]);
     }
     if (wrap) {
         out.put("\n");
@@ -90,7 +104,7 @@ public:
 
     void number(const char* key, float value) {
         member(key);
-        out_.put(singleText(value));
+        out_.putSingle(value);
     }
     void integer(const char* key, std::int16_t value) {
         member(key);
@@ -102,7 +116,12 @@ public:
     }
     void fixedText(const char* key, const std::string& value, std::size_t width) {
         member(key);
-        putText(out_, pd::fixedText(value, width));
+        // The text as the record holds it, cut or padded to its width.
+        if (value.size() == width) {
+            putText(out_, value);
+        } else {
+            putText(out_, pd::fixedText(value, width));
+        }
     }
     void numbers(const char* key, const std::vector<float>& values) {
         member(key);
@@ -145,7 +164,9 @@ public:
     // anything was written).
     void unknownKeys(const UnknownKeys& unknown) {
         for (const auto& [key, value] : unknown) {
-            member(key);
+            separate();
+            out_.putString(key);
+            out_.put(": ");
             out_.put(value);
         }
     }
@@ -163,14 +184,19 @@ private:
     std::string_view indent_;
     std::size_t members_ = 0;
 
-    void member(std::string_view key) {
+    void separate() {
         if (members_++ == 0)
             out_.put(block_ ? "{\n" : "{");
         else
             out_.put(block_ ? ",\n" : ", ");
         if (block_) out_.put(indent_);
-        out_.put(jsonString(key));
-        out_.put(": ");
+    }
+    // A key of the layout: a plain name that needs no escape.
+    void member(std::string_view key) {
+        separate();
+        out_.put("\"");
+        out_.put(key);
+        out_.put("\": ");
     }
 
     template <class Record, class Visit>

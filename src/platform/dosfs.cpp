@@ -935,52 +935,49 @@ void closeFile(DosFile& file) {
 
 std::optional<double> parseNumberValue(std::string_view text) {
     auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
 
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::string normal;
+    const size_t start = i;
     size_t digits = 0;
     bool leadingNonZero = false;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    for (; i < text.size() && digit(text[i]); ++i, ++digits)
         if (text[i] != '0') leadingNonZero = true;
-        normal.push_back(text[i++]);
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        normal.push_back(text[i++]);
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            normal.push_back(text[i++]);
-            ++digits;
-        }
-    }
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && digit(text[i]); ++i) ++digits;
     if (digits == 0) return std::nullopt;
     bool negativeExponent = false;
+    size_t exponentAt = std::string_view::npos;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        normal.push_back('e');
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            normal.push_back(text[i++]);
-        }
+        exponentAt = i++;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
         size_t exponentDigits = 0;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            normal.push_back(text[i++]);
-            ++exponentDigits;
-        }
+        for (; i < text.size() && digit(text[i]); ++i) ++exponentDigits;
         if (exponentDigits == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
-    if (normal.front() == '.') normal.insert(normal.begin(), '0');
 
+    // The number as the conversion reads it: a "0" before a leading ".", and
+    // "e" for the exponent's "D" (a copy only for those).
+    std::string_view number = text.substr(start);
+    std::string normal;
+    if (number.front() == '.' || (exponentAt != std::string_view::npos && (text[exponentAt] == 'D' || text[exponentAt] == 'd'))) {
+        normal.reserve(number.size() + 1);
+        if (number.front() == '.') normal += '0';
+        normal += number;
+        if (exponentAt != std::string_view::npos) normal[normal.size() - (text.size() - exponentAt)] = 'e';
+        number = normal;
+    }
     double value = 0;
-    auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (ec == std::errc::result_out_of_range) {
         // Beyond the range of a double: too small gives 0, too large infinity.
         value = (negativeExponent || !leadingNonZero) ? 0.0 : HUGE_VAL;
-    } else if (ec != std::errc() || end != normal.data() + normal.size()) {
+    } else if (ec != std::errc() || end != number.data() + number.size()) {
         return std::nullopt;
     }
     return negative ? -value : value;
