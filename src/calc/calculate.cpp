@@ -33,6 +33,31 @@ void addRowToTotals(DesignState& s, const Component& row) {
     s.totalCost = F(D(s.totalCost) + D(row.cost));
 }
 
+// The figures before the first round and after each round, one after
+// another in one block, so that a round costs no allocation of its own.
+struct RoundHistory {
+    std::size_t width = 0;
+    std::vector<std::uint32_t> figures;
+
+    std::size_t size() const { return width == 0 ? 0 : figures.size() / width; }
+    const std::uint32_t* at(std::size_t i) const { return figures.data() + i * width; }
+    void add(const RoundFigures& f) {
+        width = f.numbers.size();
+        // Room for the few rounds most designs need at once.
+        if (figures.empty()) figures.reserve(8 * width);
+        figures.insert(figures.end(), f.numbers.begin(), f.numbers.end());
+    }
+    RoundFigures taken(std::size_t i) const { return RoundFigures{{at(i), at(i) + width}}; }
+    // The latest entry with the figures `f`, or size() when there is none;
+    // the totals come first, so most entries differ in their first words.
+    std::size_t find(const RoundFigures& f) const {
+        if (f.numbers.size() != width) return size();
+        for (std::size_t i = size(); i-- > 0;)
+            if (std::equal(f.numbers.begin(), f.numbers.end(), at(i))) return i;
+        return size();
+    }
+};
+
 float figureAt(const RoundFigures& f, std::size_t i) { return std::bit_cast<float>(f.numbers[i]); }
 
 // True when `a` comes before `b` among the states of a cycle: the lower
@@ -44,7 +69,7 @@ bool keptBefore(const RoundFigures& a, const RoundFigures& b) {
         if (figureAt(a, i) < figureAt(b, i)) return true;
         if (figureAt(b, i) < figureAt(a, i)) return false;
     }
-    return a.numbers != b.numbers ? a.numbers < b.numbers : a.texts < b.texts;
+    return a.numbers < b.numbers;
 }
 
 // Puts the kept state of the cycle into the design and names what changes.
@@ -113,32 +138,29 @@ void calculateDesign(DesignState& state, float selector, CalcProgress& progress)
     CalcProgress silent;
     // The figures before the first round and after each round. The first
     // round whose figures equal those of an earlier one ends the run.
-    std::vector<RoundFigures> seen;
-    seen.reserve(8);
-    seen.push_back(roundFigures(state));
-    Settling settling;
+    RoundHistory seen;
     RoundFigures figures;
+    takeRoundFigures(state, figures);
+    seen.add(figures);
+    Settling settling;
     for (int round = 1;; ++round) {
         calculateRound(state, selector, round == 1 ? progress : silent);
         takeRoundFigures(state, figures);
         settling.rounds = round;
-        std::size_t earlier = seen.size();
-        for (std::size_t i = seen.size(); i-- > 0;)
-            if (sameTotals(seen[i], figures) && seen[i] == figures) {
-                earlier = i;
-                break;
-            }
-        if (earlier == seen.size() - 1) break;  // settled
+        const std::size_t earlier = seen.find(figures);
+        if (earlier + 1 == seen.size()) break;  // settled
         if (earlier < seen.size()) {
             // A cycle: the rounds from `earlier` on repeat for ever.
-            settleCycle(state, {seen.begin() + static_cast<std::ptrdiff_t>(earlier), seen.end()}, settling);
+            std::vector<RoundFigures> cycle;
+            for (std::size_t i = earlier; i < seen.size(); ++i) cycle.push_back(seen.taken(i));
+            settleCycle(state, std::move(cycle), settling);
             break;
         }
         if (round == maxCalculationRounds) {
-            settling.alternating = differingFigures(state, seen.back(), figures);
+            settling.alternating = differingFigures(state, seen.taken(seen.size() - 1), figures);
             break;
         }
-        seen.push_back(figures);
+        seen.add(figures);
     }
     state.settling = std::move(settling);
     progress.finish();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace pd {
 
@@ -28,10 +27,9 @@ std::string spelt(const FigureName& n) {
     return what + "(" + std::to_string(n.row) + "," + std::to_string(n.column) + ")";
 }
 
-// Every figure a round writes, in one fixed order: `number` for each single,
-// `text` for each name and code of the design table.
-template <typename State, typename Number, typename Text>
-void visitFigures(State& s, Number&& number, Text&& text) {
+// Every figure a round writes, in one fixed order.
+template <typename State, typename Number>
+void visitFigures(State& s, Number&& number) {
     number(FigureName{"totalKL"}, s.totalKL);
     number(FigureName{"totalTons"}, s.totalTons);
     number(FigureName{"totalMW"}, s.totalMW);
@@ -55,8 +53,6 @@ void visitFigures(State& s, Number&& number, Text&& text) {
         number(FigureName{"row", at, 8}, row.tons);
         number(FigureName{"row", at, 9}, row.cost);
         number(FigureName{"row", at, 10}, row.mw);
-        text(row.name);
-        text(row.code);
     }
     for (std::size_t r = 0; r < s.groundCrew.size(); ++r)
         for (std::size_t c = 0; c < s.groundCrew[r].size(); ++c)
@@ -73,17 +69,11 @@ void visitFigures(State& s, Number&& number, Text&& text) {
 }  // namespace
 
 void takeRoundFigures(const DesignState& s, RoundFigures& out) {
-    // `out` is used again from round to round, so its storage is already there.
-    out.numbers.clear();
-    out.texts.clear();
-    visitFigures(
-        s, [&](const FigureName&, float v) { out.numbers.push_back(std::bit_cast<std::uint32_t>(v)); },
-        [&](const std::string& t) {
-            // Each text after its length, so that the whole can be split again.
-            const auto length = static_cast<std::uint32_t>(t.size());
-            out.texts.append(reinterpret_cast<const char*>(&length), sizeof length);
-            out.texts += t;
-        });
+    std::size_t count = 0;
+    visitFigures(s, [&](const FigureName&, float) { ++count; });
+    out.numbers.resize(count);
+    std::uint32_t* next = out.numbers.data();
+    visitFigures(s, [&](const FigureName&, float v) { *next++ = std::bit_cast<std::uint32_t>(v); });
 }
 
 RoundFigures roundFigures(const DesignState& s) {
@@ -92,44 +82,21 @@ RoundFigures roundFigures(const DesignState& s) {
     return out;
 }
 
-bool sameTotals(const RoundFigures& a, const RoundFigures& b) {
-    constexpr std::size_t totals = 4;  // the first figures visited
-    return a.numbers.size() >= totals && b.numbers.size() >= totals &&
-           std::equal(a.numbers.begin(), a.numbers.begin() + totals, b.numbers.begin());
-}
-
 void restoreRoundFigures(DesignState& s, const RoundFigures& figures) {
     std::size_t n = 0;
-    std::size_t at = 0;
-    visitFigures(
-        s,
-        [&](const FigureName&, float& v) {
-            if (n < figures.numbers.size()) v = std::bit_cast<float>(figures.numbers[n]);
-            ++n;
-        },
-        [&](std::string& t) {
-            std::uint32_t length = 0;
-            if (at + sizeof length > figures.texts.size()) return;
-            std::memcpy(&length, figures.texts.data() + at, sizeof length);
-            at += sizeof length;
-            t.assign(figures.texts, at, length);
-            at += length;
-        });
+    visitFigures(s, [&](const FigureName&, float& v) {
+        if (n < figures.numbers.size()) v = std::bit_cast<float>(figures.numbers[n]);
+        ++n;
+    });
 }
 
 std::vector<std::string> differingFigures(const DesignState& s, const RoundFigures& a, const RoundFigures& b) {
     std::vector<std::string> names;
     std::size_t n = 0;
-    bool textsDiffer = a.texts != b.texts;
-    visitFigures(
-        s,
-        [&](const FigureName& name, float) {
-            if (n < a.numbers.size() && n < b.numbers.size() && a.numbers[n] != b.numbers[n])
-                names.push_back(spelt(name));
-            ++n;
-        },
-        [](const std::string&) {});
-    if (textsDiffer) names.emplace_back("design table names or codes");
+    visitFigures(s, [&](const FigureName& name, float) {
+        if (n < a.numbers.size() && n < b.numbers.size() && a.numbers[n] != b.numbers[n]) names.push_back(spelt(name));
+        ++n;
+    });
     return names;
 }
 

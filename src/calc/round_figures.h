@@ -1,5 +1,9 @@
 // The figures one round of the calculation writes, taken together, so that
 // rounds can be compared bit for bit and the figures of one round put back.
+// The names and codes a round writes (the rotor's name, the hull and armour
+// codes, the rows rebuilt from the blank template) follow from the design's
+// own values within the round, so they are the same in every round and are
+// not taken.
 #pragma once
 
 #include <cstdint>
@@ -12,16 +16,13 @@ namespace pd {
 
 struct RoundFigures {
     std::vector<std::uint32_t> numbers;  // bit patterns of the singles, in a fixed order
-    std::string texts;                   // the design table's names and codes
     bool operator==(const RoundFigures&) const = default;
 };
 
 RoundFigures roundFigures(const DesignState& s);
-// The same into `out`, whose storage is used again.
+// The same into `out`, whose storage is used again: the table shapes do not
+// change within a calculation, so after the first time nothing is allocated.
 void takeRoundFigures(const DesignState& s, RoundFigures& out);
-// True when both hold the same grand totals (volume, mass, power, price): a
-// quick test before comparing the whole.
-bool sameTotals(const RoundFigures& a, const RoundFigures& b);
 // Puts figures taken from this design (same table shapes) back into it.
 void restoreRoundFigures(DesignState& s, const RoundFigures& figures);
 // The names of the figures that differ between `a` and `b`, both taken from
