@@ -148,17 +148,20 @@ private:
     // The characters up to the next line end (CR LF or LF), without it; a
     // last line without line end is still a line.
     std::string_view nextLine() {
-        const std::size_t end = text_.find('\n', pos_);
-        std::string_view l = text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
-        pos_ = end == std::string_view::npos ? text_.size() : end + 1;
+        // Lines are short: a plain scan beats a search call.
+        std::size_t end = pos_;
+        while (end < text_.size() && text_[end] != '\n') ++end;
+        std::string_view l = text_.substr(pos_, end - pos_);
+        pos_ = end < text_.size() ? end + 1 : end;
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         ++line_;
         return l;
     }
 
     static std::string_view valueOf(std::string_view l) {
-        const std::size_t first = l.find_first_not_of(" \t");
-        return first == std::string_view::npos ? std::string_view() : l.substr(first);
+        std::size_t first = 0;
+        while (first < l.size() && (l[first] == ' ' || l[first] == '\t')) ++first;
+        return l.substr(first);
     }
 
     std::string_view text(std::string_view t) {

@@ -933,7 +933,45 @@ void closeFile(DosFile& file) {
 
 // ---------------------------------------------------------------- numbers
 
+namespace {
+
+// Up to 15 digits with or without a point, blanks around and no exponent
+// (nearly every value of a design file): the digits as a whole number,
+// exact in a double, divided by an exact power of ten. One division rounds
+// correctly, so the value is the one the general conversion gives. nullopt
+// for any other text.
+std::optional<double> plainDecimal(std::string_view text) {
+    constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    std::uint64_t whole = 0;
+    int digits = 0;
+    int decimals = -1;  // -1: no point yet
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++digits;
+            if (decimals >= 0) ++decimals;
+        } else if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p != end || digits == 0 || digits > 15) return std::nullopt;
+    const double value = static_cast<double>(whole) / powersOfTen[decimals < 0 ? 0 : decimals];
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 std::optional<double> parseNumberValue(std::string_view text) {
+    if (std::optional<double> plain = plainDecimal(text)) return plain;
     auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
     auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
