@@ -166,7 +166,9 @@ BatchFrontEnd screenFrontEnd(DesignState& s, BatchScreen& screen, CalcProgress& 
 
 void runOnScreen(DesignState& s, const std::vector<std::string>& specs) {
     BatchScreen screen{s, {}, {}, {}, false};
-    ScreenProgress progress;
+    // Each design shows the run's screen; the calculations' screens only
+    // when a design takes a while (a few a second at the most).
+    ScreenProgress progress(0.25);
     runBatch(s, specs, screenFrontEnd(s, screen, progress));
 }
 
