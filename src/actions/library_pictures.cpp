@@ -12,10 +12,11 @@ namespace pd {
 
 namespace {
 
-constexpr double barLeft = 90;
-constexpr double barWidth = 360;
-constexpr double barHeight = 18;
-constexpr double barPitch = 30;
+// The bars' picture: each bar under its caption, across the whole width, so
+// that a long caption is never cut off at the side.
+constexpr double barsWidth = 420;
+constexpr double barHeight = 16;
+constexpr double barPitch = 44;
 
 std::string coordinate(double v) {
     char buffer[32];
@@ -35,18 +36,11 @@ std::string text(double x, double y, const std::string& content, const std::stri
 // One bar: the available figure as a grey track, the used figure over it.
 std::string bar(int row, const std::string& label, std::optional<double> used, std::optional<double> available,
                 const std::string& unit, int decimals, int availableDecimals, const std::string& noLimit) {
-    const double y = 10 + row * barPitch;
-    std::string svg = text(0, y + 13, htmlEscaped(label));
+    const double y = 4 + row * barPitch;
     const double u = used ? std::max(*used, 0.0) : 0;
     const double a = available ? std::max(*available, 0.0) : 0;
     const double scale = std::max(u, a);
     const bool over = used && available && *used > *available;
-    svg += rect(barLeft, y, barWidth, barHeight, "fill=\"#f1f3f5\" stroke=\"#ced4da\"");
-    if (available && scale > 0)
-        svg += rect(barLeft, y, barWidth * a / scale, barHeight, "fill=\"#ced4da\" class=\"available\"");
-    if (used && scale > 0)
-        svg += rect(barLeft, y + 4, barWidth * u / scale, barHeight - 8,
-                    over ? "fill=\"#c92a2a\" class=\"used over\"" : "fill=\"#2b8a3e\" class=\"used\"");
     std::string caption;
     if (used && available)
         caption = figureText(used, decimals) + " of " + figureText(available, availableDecimals) + " " + unit +
@@ -54,10 +48,18 @@ std::string bar(int row, const std::string& label, std::optional<double> used, s
     else if (used)
         caption = figureText(used, decimals) + " " + unit + " (" + noLimit + ")";
     else if (available)
-        caption = figureText(available, availableDecimals) + " " + unit + " available (" + noLimit + ")";
+        caption = figureText(available, availableDecimals) + " " + unit + " (" + noLimit + ")";
     else
         caption = "not shown in the profile";
-    svg += text(barLeft + barWidth + 10, y + 13, htmlEscaped(caption), over ? " fill=\"#c92a2a\"" : "");
+    std::string svg = text(0, y + 13, "<tspan font-weight=\"bold\">" + htmlEscaped(label) + "</tspan> " +
+                                          htmlEscaped(caption), over ? " class=\"over\" fill=\"#c92a2a\"" : "");
+    const double barY = y + 20;
+    svg += rect(0, barY, barsWidth, barHeight, "fill=\"#f1f3f5\" stroke=\"#ced4da\" class=\"track\"");
+    if (available && scale > 0)
+        svg += rect(0, barY, barsWidth * a / scale, barHeight, "fill=\"#ced4da\" class=\"available\"");
+    if (used && scale > 0)
+        svg += rect(0, barY + 4, barsWidth * u / scale, barHeight - 8,
+                    over ? "fill=\"#c92a2a\" class=\"used over\"" : "fill=\"#2b8a3e\" class=\"used\"");
     return svg;
 }
 
@@ -75,12 +77,12 @@ std::string kindColour(int craftKind) {
 std::string figureBars(const ProfileFigures& f) {
     std::string svg =
         "<svg class=\"bars\" role=\"img\" aria-label=\"Used against available volume, mass and power\" "
-        "xmlns=\"http://www.w3.org/2000/svg\" width=\"820\" height=\"100\" viewBox=\"0 0 820 100\" "
-        "font-family=\"sans-serif\" font-size=\"13\">";
+        "xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 420 132\" font-family=\"sans-serif\" "
+        "font-size=\"13\">";
     svg += bar(0, "Volume", f.usedKL, f.hullCapacity, "kl", 2, 2, "no hull capacity");
     const std::string noLift = f.craftKind == 1 ? "no lift limit for a ground vehicle" : "no lift figure";
     svg += bar(1, "Mass", f.loadedTons, f.liftTons && *f.liftTons > 0 ? f.liftTons : std::nullopt, "tons", 2, -1, noLift);
-    svg += bar(2, "Power", std::nullopt, f.powerOutput, "MW", 2, -1, "the profile does not show the power used");
+    svg += bar(2, "Power", std::nullopt, f.powerOutput, "MW output", 2, -1, "power used not shown");
     svg += "</svg>";
     return svg;
 }
@@ -89,7 +91,7 @@ std::string speedCostPicture(const std::vector<PictureDot>& dots) {
     constexpr double width = 720, height = 380, left = 70, right = 40, top = 20, bottom = 50;
     constexpr double plotW = width - left - right, plotH = height - top - bottom;
     std::string svg = "<svg class=\"scatter\" role=\"img\" aria-label=\"Speed against cost, one dot per design\" "
-                      "xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"380\" viewBox=\"0 0 720 380\" "
+                      "xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 720 380\" "
                       "font-family=\"sans-serif\" font-size=\"12\">";
     std::vector<const PictureDot*> shown;
     for (const PictureDot& d : dots)
@@ -131,8 +133,8 @@ std::string speedCostPicture(const std::vector<PictureDot>& dots) {
         svg += text(left - 6, y + 4, figureText(s, 0), " text-anchor=\"end\"");
     }
     svg += text(left + plotW / 2, height - 8, "Cost (credits, each line ten times the last)", " text-anchor=\"middle\"");
-    svg += text(14, top + plotH / 2, "Speed (kph)",
-                " text-anchor=\"middle\" transform=\"rotate(-90 14 " + coordinate(top + plotH / 2) + ")\"");
+    svg += text(22, top + plotH / 2, "Speed (kph)",
+                " text-anchor=\"middle\" transform=\"rotate(-90 22 " + coordinate(top + plotH / 2) + ")\"");
     for (int kind = 1; kind <= 3; ++kind) {
         const double x = left + plotW - 130, y = top + 16 + (kind - 1) * 16;
         svg += "<circle cx=\"" + coordinate(x) + "\" cy=\"" + coordinate(y - 4) + "\" r=\"5\" fill=\"" +

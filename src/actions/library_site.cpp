@@ -6,6 +6,8 @@
 
 #include "actions/library_html.h"
 #include "actions/library_pictures.h"
+#include "actions/library_scripts.h"
+#include "handover/handover_json.h"
 #include "design/codes.h"
 #include "format/numbers.h"
 #include "format/texts.h"
@@ -20,36 +22,18 @@ namespace {
 constexpr std::string_view siteName = "Design library";
 constexpr std::string_view kindIndexTitles[] = {"Vehicle Index", "Aircraft Index", "Helicopter Index"};
 
-const char* const style =
-    "body{font-family:sans-serif;margin:1em 2em;color:#212529}"
-    "nav{margin-bottom:1em}nav a{margin-right:1em}"
-    "pre{font-family:monospace;background:#f8f9fa;border:1px solid #dee2e6;padding:.5em;overflow-x:auto}"
-    ".note{background:#fff3bf;border:1px solid #fab005;padding:.4em .6em;margin:.5em 0}"
-    "a.missing{color:#c92a2a}"
-    "table{border-collapse:collapse}th,td{border:1px solid #dee2e6;padding:.2em .5em}"
-    "td.n{text-align:right;font-variant-numeric:tabular-nums}"
-    "th button{font:inherit;font-weight:bold;background:none;border:none;cursor:pointer;padding:0}";
-
-// Sorts the main index by the column whose heading was pressed; pressing it
-// again turns the order round. Empty cells stay last.
-const char* const sortScript =
-    "document.querySelectorAll('th button').forEach(function(b){b.addEventListener('click',function(){"
-    "var th=b.parentNode,t=th.closest('table'),c=th.cellIndex,n=th.dataset.type==='n',"
-    "d=th.dataset.dir==='1'?-1:1,rows=Array.prototype.slice.call(t.tBodies[0].rows);"
-    "th.dataset.dir=d===1?'1':'-1';"
-    "rows.sort(function(x,y){var a=x.cells[c].dataset.v,z=y.cells[c].dataset.v;"
-    "if(a===''||z==='')return a===z?0:(a===''?1:-1);"
-    "return d*(n?parseFloat(a)-parseFloat(z):a.localeCompare(z));});"
-    "rows.forEach(function(r){t.tBodies[0].appendChild(r);});});});";
-
-std::string page(const std::string& title, const std::string& body, const std::string& script = "") {
+// A whole page. `scriptFile` is a script of the site that the page loads
+// before its own `script`.
+std::string page(const std::string& title, const std::string& body, const std::string& script = "",
+                 const std::string& scriptFile = "") {
     std::string nav = "<nav><a href=\"index.html\">Main Index</a><a href=\"category.html\">Category</a>"
                       "<a href=\"vehicles.html\">Vehicle Index</a><a href=\"aircraft.html\">Aircraft Index</a>"
                       "<a href=\"helicopters.html\">Helicopter Index</a></nav>\n";
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width\">\n<link rel=\"icon\" href=\"data:,\">\n"
-                       "<title>" + htmlEscaped(title) + "</title>\n<style>" + style + "</style>\n</head>\n<body>\n" +
+                       "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n<link rel=\"icon\" href=\"data:,\">\n"
+                       "<noscript><style>.t{display:none}</style></noscript>\n<title>" + htmlEscaped(title) + "</title>\n<style>" + libraryStyle + "</style>\n</head>\n<body>\n" +
                        nav + "<main>\n" + body + "</main>\n";
+    if (!scriptFile.empty()) html += "<script src=\"" + scriptFile + "\"></script>\n";
     if (!script.empty()) html += "<script>" + script + "</script>\n";
     return html + "</body>\n</html>\n";
 }
@@ -90,8 +74,9 @@ struct Builder {
     }
 
     // A page of the site, its title followed by the site's name.
-    void addPage(const std::string& file, const std::string& title, const std::string& body) {
-        site.pages.push_back({file, page(title + " · " + std::string(siteName), body)});
+    void addPage(const std::string& file, const std::string& title, const std::string& body,
+                 const std::string& script = "") {
+        site.pages.push_back({file, page(title + " · " + std::string(siteName), body, script)});
     }
 
     bool isFixed(std::string_view name) const {
@@ -103,6 +88,8 @@ struct Builder {
         // The main index is generated; a context that a file declares under
         // its name gets a file of its own.
         usedFiles.insert("index.html");
+        usedFiles.insert("compare.html");
+        usedFiles.insert("designs.js");
         for (const HelpContext& c : root.contexts) {
             declared.insert(c.name);
             fileOf[c.name] = claim(contextFileName(c.name), c.name);
@@ -171,9 +158,45 @@ struct Builder {
         return utf8Text(shownName(c.name));
     }
 
+    bool isDesign(const HelpContext& c) const {
+        return upperCase(c.declared.fileName) == feederFileName && !isFixed(c.name);
+    }
+
+    // The designs of the feeder file, with the figures their profiles show,
+    // by name without regard to case, then as written (each key made once).
+    void collectDesigns() {
+        for (const HelpContext& c : root.contexts) {
+            if (!isDesign(c)) continue;
+            Entry e{c.name, fileOf[c.name], 0, profileFigures(c), true};
+            if (e.figures.craftKind == 0) {
+                auto kind = kindOfIndexed.find(c.name);
+                if (kind != kindOfIndexed.end()) e.figures.craftKind = kind->second;
+            }
+            e.kind = e.figures.craftKind;
+            entries.push_back(e);
+        }
+        std::vector<std::pair<std::string, Entry>> keyed;
+        keyed.reserve(entries.size());
+        for (Entry& e : entries) keyed.emplace_back(upperCase(e.name), std::move(e));
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+        });
+        for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
+    }
+
+    // The design of each name, looked up as its page is made.
+    std::map<std::string, const Entry*> designOf;
+
+    const Entry* entryOf(const std::string& name) {
+        if (designOf.empty())
+            for (const Entry& e : entries)
+                if (e.profile) designOf.emplace(e.name, &e);
+        auto found = designOf.find(name);
+        return found == designOf.end() ? nullptr : found->second;
+    }
+
     void contextPages() {
         for (const HelpContext& c : root.contexts) {
-            const bool design = upperCase(c.declared.fileName) == feederFileName && !isFixed(c.name);
             const std::string title = titleOf(c);
             std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n";
             if (c.cutShort)
@@ -182,33 +205,33 @@ struct Builder {
             for (const HelpPlace& p : c.replaced)
                 body += note("An earlier context of the same name (" + place(p) + ") was replaced by this later one (" +
                              place(c.declared) + ").");
-            if (design) {
-                Entry e{c.name, fileOf[c.name], 0, profileFigures(c), true};
-                if (e.figures.craftKind == 0) {
-                    auto kind = kindOfIndexed.find(c.name);
-                    if (kind != kindOfIndexed.end()) e.figures.craftKind = kind->second;
+            if (isDesign(c)) {
+                if (const Entry* e = entryOf(c.name)) {
+                    if (!e->figures.date.empty())
+                        body += "<p class=\"meta\">Profile of " + htmlText(e->figures.date) + "</p>\n";
+                    body += figureBars(e->figures);
                 }
-                e.kind = e.figures.craftKind;
-                body += figureBars(e.figures);
-                entries.push_back(e);
             }
+            const int slot = kindIndexSlot(c.name);
+            if (slot >= 0) body += designIndex(slot + 1) + "<h2>As " + htmlText(c.declared.fileName) + " lists them</h2>\n";
             body += linesBlock(c);
-            addPage(fileOf[c.name], title, body);
+            addPage(fileOf[c.name], title, body, slot >= 0 ? indexScript : "");
         }
     }
 
     // Fixed indexes that no file declares: their file is missing from the root.
     void undeclaredFixedPages() {
-        auto add = [&](std::string_view context, std::string_view title, std::string_view file) {
+        auto add = [&](std::string_view context, std::string_view title, std::string_view file, int kind) {
             if (declared.count(std::string(context))) return;
             const bool absent = std::find(missingFiles.begin(), missingFiles.end(), file) != missingFiles.end();
             std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n" +
                                note(absent ? "The quick-help root holds no " + std::string(file) + "."
                                            : "No file of the quick-help root declares this page.");
-            addPage(fileOf[std::string(context)], std::string(title), body);
+            if (kind > 0) body += designIndex(kind);
+            addPage(fileOf[std::string(context)], std::string(title), body, kind > 0 ? indexScript : "");
         };
-        add(categoryContext, "Category", categoryPageName);
-        for (int i = 0; i < 3; ++i) add(kindIndexContexts[i], kindIndexTitles[i], indexFileNames[i]);
+        add(categoryContext, "Category", categoryPageName, 0);
+        for (int i = 0; i < 3; ++i) add(kindIndexContexts[i], kindIndexTitles[i], indexFileNames[i], i + 1);
     }
 
     static std::string cell(const std::string& shown, const std::string& sortValue, bool number) {
@@ -223,28 +246,50 @@ struct Builder {
         return buffer;
     }
 
-    std::string mainIndex() {
-        // By name without regard to case, then as written; each key made once.
-        std::vector<std::pair<std::string, Entry>> keyed;
-        keyed.reserve(entries.size());
-        for (Entry& e : entries) keyed.emplace_back(upperCase(e.name), std::move(e));
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
-        });
-        for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
+    // The search field and the filters; the script shows them (without it
+    // the whole table stands as it is).
+    static std::string findForm(bool withKind) {
+        auto range = [](const char* key, const char* label, const char* step) {
+            auto field = [&](const char* end, const char* word) {
+                return std::string("<input type=\"number\" name=\"") + key + "-" + end + "\" min=\"0\" step=\"" +
+                       step + "\" placeholder=\"" + word + "\" aria-label=\"" + label + " " + word + "\">";
+            };
+            return std::string("<span class=\"range\">") + label + "<span>" + field("min", "from") + " \u2013 " +
+                   field("max", "to") + "</span></span>";
+        };
+        std::string form = "<form class=\"find\" id=\"find\" hidden role=\"search\">"
+                           "<label>Name<input type=\"search\" name=\"q\" placeholder=\"words of the name\"></label>";
+        if (withKind)
+            form += "<label>Kind<select name=\"kind\"><option value=\"\">any</option><option value=\"1\">Ground "
+                    "vehicle</option><option value=\"2\">Aircraft</option><option value=\"3\">Helicopter</option>"
+                    "</select></label>";
+        form += range("tl", "TL", "1") + range("cost", "Cost (Cr)", "any") + range("speed", "Speed (kph)", "any") +
+                "<label>Valid<select name=\"valid\"><option value=\"\">any</option><option value=\"1\">yes</option>"
+                "<option value=\"0\">no</option></select></label>"
+                "<output id=\"shown\" aria-live=\"polite\"></output>"
+                "<span><button type=\"button\" id=\"compare\" disabled>Compare</button> <span id=\"ticked\"></span>"
+                "</span></form>\n";
+        return form;
+    }
+
+    // The designs of one craft kind (0: all) as a table, with the picture of
+    // their speed against their cost.
+    std::string designIndex(int kind) const {
         std::vector<PictureDot> dots;
         std::string rows;
+        std::size_t count = 0;
         for (const Entry& e : entries) {
+            if (kind > 0 && e.kind != kind) continue;
+            ++count;
             const ProfileFigures& f = e.figures;
             const std::string name = shownName(e.name);
             std::string link = "<a href=\"" + e.file + "\">" + htmlText(name) + "</a>";
             if (!e.profile) link += " (no profile)";
-            const std::string kind = e.kind >= 1 && e.kind <= 3 ? std::string(craftKindWords[e.kind - 1]) : "";
+            const std::string kindWord = e.kind >= 1 && e.kind <= 3 ? std::string(craftKindWords[e.kind - 1]) : "";
             std::optional<bool> valid = withinShownLimits(f);
             const std::string mark = !valid ? "" : *valid ? utf8Text(std::string(1, checkMark)) : "No";
             const std::string cost = f.cost ? moneyText(static_cast<float>(*f.cost)) : "";
-            rows += "<tr>" + cell(link, utf8Text(upperCase(name)), false) +
-                    cell(kind, e.kind ? std::to_string(e.kind) : "", false) +
+            rows += "<tr><td class=\"t\"><input type=\"checkbox\"></td><td>" + link + "</td>" + cell(kindWord, e.kind ? std::to_string(e.kind) : "", false) +
                     cell(htmlText(f.techCode), sortNumber(f.techLevel), true) +
                     cell(figureText(f.hullCapacity, 1), sortNumber(f.hullCapacity), true) +
                     cell(figureText(f.loadedTons, 2), sortNumber(f.loadedTons), true) +
@@ -253,32 +298,83 @@ struct Builder {
                     cell(mark, !valid ? "" : *valid ? "1" : "0", false) + "</tr>\n";
             if (f.cost && f.maxSpeed) dots.push_back({utf8Text(name), e.file, e.kind, *f.cost, *f.maxSpeed});
         }
-        auto head = [](const char* label, bool number) {
-            return std::string("<th") + (number ? " data-type=\"n\"" : "") + "><button type=\"button\">" + label +
-                   "</button></th>";
+        auto head = [](const char* key, const char* label, bool number) {
+            return std::string("<th data-k=\"") + key + "\"" + (number ? " data-type=\"n\"" : "") +
+                   "><button type=\"button\">" + label + "</button></th>";
         };
-        std::string body = "<h1>Main Index</h1>\n<p>" + std::to_string(entries.size()) +
-                           " designs. Press a column's heading to sort by it. The check mark is the "
-                           "profile's: volume within the hull and weight within the lift (the profile does not "
-                           "show the power used).</p>\n<h2>Speed against cost</h2>\n" +
-                           speedCostPicture(dots) + "\n<h2>Designs</h2>\n<table class=\"designs\">\n<thead><tr>" +
-                           head("Design", false) + head("Kind", true) + head("TL", true) + head("Volume (kl)", true) +
-                           head("Mass (tons)", true) + head("Cost", true) + head("Speed (kph)", true) +
-                           head("Valid", true) + "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table>\n";
-        return page("Main Index · " + std::string(siteName), body, sortScript);
+        return "<p>" + std::to_string(count) + (count == 1 ? " design" : " designs") +
+               ". Press a column's heading to sort by it. The check mark is the profile's: volume within "
+               "the hull and weight within the lift (the profile does not show the power used).</p>\n" +
+               findForm(kind == 0) + "<h2>Speed against cost</h2>\n" + speedCostPicture(dots) +
+               "\n<h2>Designs</h2>\n<div class=\"scroll\"><table class=\"designs\">\n<thead><tr>"
+               "<th class=\"t\">Compare</th>" + head("name", "Design", false) + head("kind", "Kind", true) + head("tl", "TL", true) +
+               head("volume", "Volume (kl)", true) + head("mass", "Mass (tons)", true) +
+               head("cost", "Cost", true) + head("speed", "Speed (kph)", true) + head("valid", "Valid", true) +
+               "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table></div>\n";
+    }
+
+    std::string mainIndex() const {
+        return page("Main Index · " + std::string(siteName), "<h1>Main Index</h1>\n" + designIndex(0), indexScript);
+    }
+
+    // The comparison page: its script reads the designs from its address.
+    std::string comparePage() const {
+        const std::string body =
+            "<h1>Comparison</h1>\n<div id=\"comparison\"><p class=\"note\">The comparison is made by the page's "
+            "script: tick two to six designs in an index and press \"Compare\".</p></div>\n";
+        return page("Comparison · " + std::string(siteName), body, compareScript, "designs.js");
+    }
+
+    // A JSON string with "<", ">" and "&" as escapes, so that no name can
+    // read as markup wherever the script's text ends up.
+    static std::string scriptString(const std::string& utf8) {
+        std::string out;
+        for (char ch : handover::jsonString(utf8)) {
+            if (ch == '<') out += "\\u003c";
+            else if (ch == '>') out += "\\u003e";
+            else if (ch == '&') out += "\\u0026";
+            else out += ch;
+        }
+        return out;
+    }
+
+    // The figures of every design with a profile, for the comparison page.
+    std::string designsScript() const {
+        auto number = [](std::optional<double> v) { return v ? sortNumber(v) : std::string("null"); };
+        std::string js = "var designData={";
+        bool first = true;
+        for (const Entry& e : entries) {
+            if (!e.profile) continue;
+            const ProfileFigures& f = e.figures;
+            const std::optional<bool> valid = withinShownLimits(f);
+            js += std::string(first ? "\n" : ",\n") + scriptString(e.file.substr(0, e.file.size() - 5)) +
+                  ":{\"n\":" + scriptString(utf8Text(shownName(e.name))) +
+                  ",\"dt\":" + scriptString(utf8Text(f.date)) + ",\"k\":" + std::to_string(e.kind) +
+                  ",\"tc\":" + scriptString(utf8Text(f.techCode)) + ",\"tl\":" + number(f.techLevel) +
+                  ",\"u\":" + number(f.usedKL) + ",\"c\":" + number(f.hullCapacity) + ",\"m\":" + number(f.loadedTons) +
+                  ",\"l\":" + number(f.liftTons && *f.liftTons > 0 ? f.liftTons : std::nullopt) +
+                  ",\"p\":" + number(f.powerOutput) + ",\"cost\":" + number(f.cost) + ",\"s\":" + number(f.maxSpeed) +
+                  ",\"a\":" + number(f.agility) + ",\"dm\":" + number(f.defenceDM) + ",\"cr\":" + number(f.crew) +
+                  ",\"v\":" + (!valid ? "null" : *valid ? "true" : "false") + "}";
+            first = false;
+        }
+        return js + "\n};\n";
     }
 };
 
 }  // namespace
 
 LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles) {
-    Builder b{root, missingFiles, {}, {}, {}, {}, {}, {}};
+    Builder b{root, missingFiles, {}, {}, {}, {}, {}, {}, {}};
     b.nameFiles();
     b.resolveLinks();
+    b.collectDesigns();
     b.contextPages();
     b.undeclaredFixedPages();
     SitePage index{"index.html", b.mainIndex()};
     b.site.pages.insert(b.site.pages.begin(), std::move(index));
+    b.site.pages.push_back({"compare.html", b.comparePage()});
+    b.site.pages.push_back({"designs.js", b.designsScript()});
     return std::move(b.site);
 }
 

@@ -123,6 +123,20 @@ void readPower(const HelpContext& context, ProfileFigures& f) {
     if (end != std::string::npos) f.powerOutput = numberBefore(power->text, end);
 }
 
+// The date at the end of the credit line ("Craft designed by ... on DATE").
+std::string creditDate(const std::vector<HelpLine>& lines) {
+    for (const HelpLine& line : lines) {
+        if (!line.text.starts_with("Craft designed by ")) continue;
+        const std::size_t at = line.text.rfind(" on ");
+        if (at == std::string::npos) return "";
+        std::string date = line.text.substr(at + 4);
+        date.erase(0, date.find_first_not_of(' '));
+        date.erase(date.find_last_not_of(' ') + 1);
+        return date;
+    }
+    return "";
+}
+
 }  // namespace
 
 ProfileFigures profileFigures(const HelpContext& context) {
@@ -135,6 +149,10 @@ ProfileFigures profileFigures(const HelpContext& context) {
     f.maxSpeed = valueAfter(context.lines, "  Max speed=");
     if (f.craftKind == 2) f.liftTons = valueAfter(context.lines, indentThrust);
     if (f.craftKind == 3) f.liftTons = valueAfter(context.lines, " tons Lift=");
+    f.agility = valueAfter(context.lines, "Agility=");
+    f.defenceDM = valueAfter(context.lines, "DefDM=");
+    if (const HelpLine* crew = lineStarting(context.lines, "CREW:")) f.crew = valueAfter({*crew}, "Crew=");
+    f.date = creditDate(context.lines);
     return f;
 }
 

@@ -22,6 +22,10 @@ struct ProfileFigures {
     std::optional<double> liftTons;     // aircraft thrust, helicopter lift; none for ground vehicles
     std::optional<double> powerOutput;  // MW
     std::optional<double> maxSpeed;     // kph
+    std::optional<double> agility;
+    std::optional<double> defenceDM;
+    std::optional<double> crew;
+    std::string date;                   // of the credit line ("25 Dec 2026"); "" when it has none
 };
 
 // The figures of a design's context (its profile lines, title line first).

@@ -162,6 +162,7 @@ std::string helpText() {
            "127 the main program could not be found (the state stays in its file).\n"
            "check: 0 when every design is within its limits,\n"
            "1 when any is not, 2 for a wrong command line or a file that could not be\n"
+           "read. compare: 0, 2 for a wrong command line or a file that could not be\n"
            "read. library: 0 (also with warnings), 1 when ROOT cannot be read or OUTDIR\n"
            "cannot be written.\n"
            "\n"

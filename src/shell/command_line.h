@@ -11,7 +11,7 @@
 
 namespace pd {
 
-enum class CommandKind { Interactive, Calc, Profile, Resave, Help, Version, Check, Library };
+enum class CommandKind { Interactive, Calc, Profile, Resave, Help, Version, Check, Compare, Library };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Interactive;
@@ -19,7 +19,7 @@ struct CommandLine {
     std::optional<std::string> stateFile;     // --state FILE
     std::optional<std::string> feederRoot;    // --feeder ROOT
     std::vector<std::string> operands;        // DESIGN, or the DIRs, or ROOT and OUTDIR
-    bool json = false;                        // check --json
+    bool json = false;                        // check --json, compare --json
     // Help: the command whose help is asked for ("" for the whole program).
     std::string helpCommand;
 };

@@ -52,6 +52,22 @@ const std::vector<CommandSpec>& commandTable() {
          "design rows that use the most of it.\n"
          "Exit status: 0 every design within its limits, 1 any not, 2 a wrong command\n"
          "line or a file that could not be read."},
+        {"compare",
+         CommandKind::Compare,
+         {stateOption, {"--json", "", "print one JSON array instead of the table", nullptr, &CommandLine::json}},
+         "DESIGN...",
+         1,
+         std::nullopt,
+         "compare needs at least one design file",
+         "recalculate each DESIGN and show their figures\nside by side, with the difference to the first",
+         "Recalculates each DESIGN as calc does and prints one column per design:\n"
+         "kind, tech level, volume used and capacity, mass and lift, power used and\n"
+         "output, cost, speed, agility, defence DM, crew and whether it keeps its\n"
+         "limits; after the first column each figure is followed by its difference to\n"
+         "the first design. A file that cannot be read is named on standard error and\n"
+         "the others are still compared.\n"
+         "Exit status: 0, or 2 for a wrong command line or a file that could not be\n"
+         "read."},
         {"library", CommandKind::Library, {}, "ROOT OUTDIR", 2, 2,
          "library needs a quick-help root and an output directory",
          "make the quick-help files of ROOT into an HTML site\nin OUTDIR",

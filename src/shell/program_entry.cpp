@@ -9,6 +9,7 @@
 #include "actions/batch_run.h"
 #include "actions/calc_command.h"
 #include "actions/check_command.h"
+#include "actions/compare_command.h"
 #include "actions/command_design.h"
 #include "actions/library_command.h"
 #include "platform/dosfs.h"
@@ -122,6 +123,7 @@ int postdesignMain(const std::vector<std::string>& args) {
         case CommandKind::Profile: return profileCommand(cl.stateFile, cl.operands[0], std::cout, std::cerr);
         case CommandKind::Resave: return resaveCommand(cl);
         case CommandKind::Check: return checkCommand(cl.stateFile, cl.json, cl.operands, std::cout, std::cerr);
+        case CommandKind::Compare: return compareCommand(cl.stateFile, cl.json, cl.operands, std::cout, std::cerr);
         case CommandKind::Interactive: return runInteractive(cl);
         case CommandKind::Library: return libraryCommand(cl.operands[0], cl.operands[1], std::cout, std::cerr);
     }

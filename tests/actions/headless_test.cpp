@@ -8,6 +8,7 @@
 #include "actions/batch_run.h"
 #include "actions/calc_command.h"
 #include "actions/check_command.h"
+#include "actions/compare_command.h"
 #include "actions/library_command.h"
 #include "actions/profile_command.h"
 #include "console/console.h"
@@ -45,6 +46,8 @@ TEST(HeadlessCommands, DrawNothingAndNeedNoConsoleBackend) {
     expectScreenKept("calc");
     EXPECT_EQ(checkCommand(std::nullopt, false, {osprey}, out, err), checkSomeOverLimits) << err.str();
     expectScreenKept("check");
+    EXPECT_EQ(compareCommand(std::nullopt, false, {osprey, osprey}, out, err), 0) << err.str();
+    expectScreenKept("compare");
     EXPECT_EQ(profileCommand(std::nullopt, osprey, out, err), 0) << err.str();
     expectScreenKept("profile");
     DesignState s = sampleState();

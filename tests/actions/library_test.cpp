@@ -63,7 +63,7 @@ struct LibraryTest : ::testing::Test {
         for (const auto& entry : fs::directory_iterator(site)) {
             ++pages;
             const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(std::regex_match(name, std::regex("[a-z0-9-]+\\.html"))) << name;
+            EXPECT_TRUE(std::regex_match(name, std::regex("[a-z0-9-]+\\.html|designs\\.js"))) << name;
             for (const std::string& href : hrefsOf(bytesOf(entry.path().string()))) {
                 if (href == "data:,") continue;
                 EXPECT_TRUE(fs::is_regular_file(fs::path(site) / href)) << name << " links to " << href;
@@ -106,7 +106,7 @@ TEST_F(LibraryTest, SiteFromAFeederRunOverTheSampleDesigns) {
     EXPECT_NE(kestrel.find("<a href=\"aircraft.html\">Aircraft Index </a>"), std::string::npos);
     EXPECT_NE(kestrel.find("16.52 of 54.00 kl"), std::string::npos);
     EXPECT_NE(kestrel.find("7.91 of 12.96 tons"), std::string::npos);
-    EXPECT_NE(kestrel.find(">.5184 MW available"), std::string::npos);
+    EXPECT_NE(kestrel.find("</tspan> .5184 MW output (power used not shown)"), std::string::npos);
     std::string osprey;
     for (const auto& entry : fs::directory_iterator(drive.path / "site"))
         if (entry.path().filename().string().starts_with("d-osprey-")) osprey = bytesOf(entry.path().string());

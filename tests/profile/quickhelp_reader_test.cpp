@@ -104,7 +104,12 @@ TEST(ProfileFigures, ReadBackAsTheProfileShowsThem) {
               "POWER:          2 MW, Duration=4 hrs",
               "                Thrust=2.544 tons Lift=10.176 tons-0.07g",
               "                Atmosphere  Max speed=    0.2 Kph/    0.2 Mph",
-              "                Cargo=  242.59Kl/   17.97 tons",
+              "                Agility= 0 ",
+              "DEFENCES:       Flare dispenser     x 2 ",
+              "                DefDM= 4 ",
+              "CREW:           Crew= 3 Pilot=1 Copilot=1 Loadmaster=1 ",
+              "                Cargo=  242.59Kl/   17.97 tons", "",
+              "Craft designed by KORVANTE v 3.1   on  5 Jan 2027", "",
               "\\a\\bHelicopter Index \\b\\vh.hcontents", "\\a\\bMain Index\\b\\vh.contents"})}});
     ProfileFigures f = profileFigures(r.contexts[0]);
     EXPECT_EQ(f.craftKind, 3);
@@ -117,6 +122,10 @@ TEST(ProfileFigures, ReadBackAsTheProfileShowsThem) {
     EXPECT_DOUBLE_EQ(*f.liftTons, 10.176);
     EXPECT_DOUBLE_EQ(*f.powerOutput, 2.0);
     EXPECT_DOUBLE_EQ(*f.maxSpeed, 0.2);
+    EXPECT_EQ(f.agility, 0.0);
+    EXPECT_EQ(f.defenceDM, 4.0);
+    EXPECT_EQ(f.crew, 3.0);
+    EXPECT_EQ(f.date, "5 Jan 2027");
     EXPECT_EQ(withinShownLimits(f), false);  // over its lift
 
     const std::string car = "Ranger scout car, \"Mk 2\"      ";
@@ -144,6 +153,8 @@ TEST(ProfileFigures, ReadBackAsTheProfileShowsThem) {
     f = profileFigures(r.contexts[0]);
     EXPECT_FALSE(f.hullCapacity);
     EXPECT_FALSE(f.techLevel);
+    EXPECT_FALSE(f.crew);
+    EXPECT_EQ(f.date, "");
     EXPECT_FALSE(withinShownLimits(f));
 }
 

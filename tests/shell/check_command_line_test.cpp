@@ -23,5 +23,16 @@ TEST(CheckCommandLine, AcceptedAndRefusedForms) {
     EXPECT_NE(usageText().find("check [--state FILE] [--json] DESIGN..."), std::string::npos);
 }
 
+TEST(CompareCommandLine, TakesTheFormsOfCheck) {
+    CommandLine c = parseCommandLine({"compare", "--json", "--state", "s.json", "A.VHD", "B.VHD"});
+    EXPECT_EQ(c.kind, CommandKind::Compare);
+    EXPECT_TRUE(c.json);
+    EXPECT_EQ(c.stateFile, "s.json");
+    EXPECT_EQ(c.operands, (std::vector<std::string>{"A.VHD", "B.VHD"}));
+    for (const auto& args : std::vector<std::vector<std::string>>{{"compare"}, {"compare", "--feeder", "r", "A.VHD"}})
+        EXPECT_THROW(parseCommandLine(args), UsageError);
+    EXPECT_NE(usageText().find("compare [--state FILE] [--json] DESIGN..."), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pd
