@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "handover/handover.h"
@@ -212,12 +211,54 @@ const char* escapeOf(unsigned char c, char (&room)[8]) {
 
 }  // namespace
 
+namespace {
+
+// The length of the whole UTF-8 character at `at` (shortest form, no
+// surrogate, at most U+10FFFF); 0 when the bytes there are not one.
+std::size_t utf8Length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+    return length;
+}
+
+}  // namespace
+
 void appendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
     std::size_t plain = 0;  // the start of the bytes not yet appended
     char room[8];
     for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (const char* escape = escapeOf(static_cast<unsigned char>(utf8[i]), room)) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            // A whole character goes as it is; a byte that begins none is U+FFFD.
+            const std::size_t length = utf8Length(utf8, i);
+            if (length > 0) {
+                i += length - 1;
+                continue;
+            }
+            out.append(utf8.data() + plain, i - plain);
+            out += "\xEF\xBF\xBD";
+            plain = i + 1;
+        } else if (const char* escape = escapeOf(c, room)) {
             out.append(utf8.data() + plain, i - plain);
             out += escape;
             plain = i + 1;
@@ -241,6 +282,7 @@ void appendCp437JsonString(std::string& out, std::string_view cp437) {
     }
     out += '"';
 }
+
 
 std::string jsonString(std::string_view utf8) {
     std::string out;

@@ -33,7 +33,9 @@ std::string valueText(const Json& value);
 std::string singleText(float value);
 void appendSingleText(std::string& out, float value);
 
-// A JSON string literal of UTF-8 text; control characters as escapes.
+// A JSON string literal of UTF-8 text; control characters as escapes. A
+// byte that is not part of a whole UTF-8 character (a file name of another
+// encoding) becomes U+FFFD, so that the literal is always valid UTF-8.
 std::string jsonString(std::string_view utf8);
 void appendJsonString(std::string& out, std::string_view utf8);
 // The JSON string literal of code page 437 bytes, shown as their Unicode
