@@ -427,8 +427,9 @@ struct DesignText {
     // stays as it was).
     void item(std::string_view value, std::size_t width, const char* what) {
         const std::string_view kept = value.substr(0, width);
-        if (kept.find_first_of("\r\n") != std::string_view::npos)
-            throw PlatformError("cannot write", path, "", std::string(what) + " holds a line end (CR or LF)");
+        for (char ch : kept)
+            if (ch == '\r' || ch == '\n')
+                throw PlatformError("cannot write", path, "", std::string(what) + " holds a line end (CR or LF)");
         text += kept;
         text.append(width - kept.size(), ' ');
         text += "\r\n";
