@@ -49,8 +49,9 @@ void printWarning(std::ostream& err, const std::string& rootHost, const HelpWarn
     err << ": " << utf8Text(w.message) << "\n";
 }
 
-// The pages go in groups of this many, each committed as one unit.
-constexpr std::size_t pagesPerCommit = 64;
+// The pages go in groups of this many, each committed as one unit (each
+// holds two handles per page open until then).
+constexpr std::size_t pagesPerCommit = 128;
 
 // The list of the pages this program wrote in OUTDIR, one file name a
 // line: a page of an earlier run that the site no longer has is removed,
@@ -145,6 +146,7 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
     }
 
     const QuickHelpRoot help = readQuickHelpFiles(sources);
+    sources = {};  // the contexts hold what the pages need
     const LibrarySite site = buildLibrarySite(help, missing);
     for (const std::string& name : missing)
         err << "postdesign: " << joined(rootHost, name) << ": not found; its page says so\n";

@@ -2,6 +2,7 @@
 // quick-help root. Pure: the contexts in, the pages' names and texts out.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,12 @@ struct LibrarySite {
 // and the picture of speed against cost. `missingFiles` are the root's files
 // that were not found; their pages say so.
 LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles);
+
+// The same, each page handed to `sink` as it is made (the main index, the
+// comparison page and its script last), so that none is held; returns the
+// warnings.
+using PageSink = std::function<void(SitePage&&)>;
+std::vector<HelpWarning> makeLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
+                                         const PageSink& sink);
 
 }  // namespace pd
