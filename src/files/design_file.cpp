@@ -15,6 +15,7 @@
 #include "design/reset.h"
 #include "console/console.h"
 #include "design/codes.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -90,18 +91,18 @@ public:
 
     int16_t integer(const What& what) {
         constexpr std::string_view prefix = "a whole number from -32768 to 32767 for ";
-        const double v = std::nearbyint(number(prefix, what));
-        if (!(v >= INT16_MIN && v <= INT16_MAX)) fail(line_, prefix, what, quoted(last_));
-        tape_.wholes.push_back(static_cast<int>(v));
-        return static_cast<int16_t>(v);
+        const std::optional<int> v = wholeWithin(number(prefix, what), INT16_MIN, INT16_MAX);
+        if (!v) fail(line_, prefix, what, quoted(last_));
+        tape_.wholes.push_back(*v);
+        return static_cast<int16_t>(*v);
     }
 
     // A section count, cut to the rows the array holds.
     int count(const What& section, int rows) {
         static const std::string prefix = "a count from 0 to " + std::to_string(largestCount) + " for the ";
-        const double v = std::nearbyint(number(prefix, section));
-        if (!(v >= 0 && v <= largestCount)) fail(line_, prefix, section, quoted(last_));
-        const int n = std::min(static_cast<int>(v), rows);
+        const std::optional<int> v = wholeWithin(number(prefix, section), 0, largestCount);
+        if (!v) fail(line_, prefix, section, quoted(last_));
+        const int n = std::min(*v, rows);
         tape_.wholes.push_back(n);
         return n;
     }
