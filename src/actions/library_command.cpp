@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "actions/batch_loop.h"
 #include "actions/command_design.h"
 #include "actions/library_html.h"
 #include "actions/library_site.h"
+#include "files/design_file.h"
 #include "format/texts.h"
 #include "platform/dosfs.h"
 #include "platform/write_group.h"
@@ -44,12 +46,41 @@ void printWarning(std::ostream& err, const std::string& rootHost, const HelpWarn
     err << ": " << utf8Text(w.message) << "\n";
 }
 
+// The design files of the directories (host paths) in the order a resave
+// goes through them, each with the design name it holds. A directory or a
+// file that cannot be read is one warning; the pages then name no file.
+std::vector<DesignFileName> designFilesOf(const std::vector<std::string>& directories, std::ostream& err) {
+    std::vector<DesignFileName> files;
+    for (const std::string& host : directories) {
+        std::optional<std::string> dos = commandDosPath(host, err);
+        if (!dos) continue;
+        try {
+            if (pathKind(*dos) != PathKind::Directory) {
+                err << "postdesign: " << host << ": not a directory of designs; its designs' pages name no file\n";
+                continue;
+            }
+            for (const std::string& design : batchFileNames(directoryWithBackslash(*dos))) {
+                const std::string path = joined(host, design.substr(design.find_last_of('\\') + 1));
+                try {
+                    files.push_back({readDesignName(design), path});
+                } catch (const DesignFileError& e) {
+                    err << "postdesign: " << path << ": " << e.what() << "; its page names no file\n";
+                }
+            }
+        } catch (const PlatformError& e) {
+            err << "postdesign: " << e.what() << "\n";
+        }
+    }
+    return files;
+}
+
 // The pages go in groups of this many, each committed as one unit.
 constexpr std::size_t pagesPerCommit = 64;
 
 }  // namespace
 
-int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err) {
+int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err,
+                   const std::vector<std::string>& designDirectories) {
     std::optional<std::string> root = commandDosPath(rootHost, err);
     if (!root) return 1;
     try {
@@ -86,7 +117,7 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
     }
 
     const QuickHelpRoot help = readQuickHelpFiles(sources);
-    const LibrarySite site = buildLibrarySite(help, missing);
+    const LibrarySite site = buildLibrarySite(help, missing, designFilesOf(designDirectories, err));
     for (const std::string& name : missing)
         err << "postdesign: " << joined(rootHost, name) << ": not found; its page says so\n";
     for (const HelpWarning& w : help.warnings) printWarning(err, rootHost, w);

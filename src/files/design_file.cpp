@@ -292,6 +292,18 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
     return true;
 }
 
+std::string readDesignName(const std::string& path) {
+    try {
+        DosFile file = openFile(path, FileMode::Read);
+        ValueReader in{file, path, {}};
+        std::string name = fixedText(nulsToBlanks(in.item(designNameWidth, "the design name")), designNameWidth);
+        closeFile(file);
+        return name;
+    } catch (const PlatformError& e) {
+        throw DesignFileError(path, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
+    }
+}
+
 bool readDesignFile(DesignState& state, std::string name, const DesignFileChooser& choose) {
     CalcProgress silent;
     return readDesignFile(state, std::move(name), silent, choose);
