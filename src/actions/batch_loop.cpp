@@ -84,6 +84,16 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
     // The index files' lines are held for the whole run; the description
     // files for a directory at a time.
     HeldFiles held;
+    // One feeder run for all the directories: chosen at the first directory
+    // with design files, started once, finished once after the last one, so
+    // that the kind indexes list the designs of every directory.
+    float feederFlag = 0;  // 0 until chosen
+    bool feederOpen = false;
+    auto finishFeeder = [&] {
+        if (!feederOpen) return;
+        feederOpen = false;
+        attempt([&] { finishFeederRun(s); }, failed);
+    };
     Waiting waiting;
     // The group's description tables and files committed as one unit; only
     // then are its designs reported, as saved or, all of them, as failed.
@@ -111,7 +121,9 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
         waiting.designs.clear();
     };
     const std::size_t groupDesigns = std::max<std::size_t>(front.groupDesigns, 1);
-    for (const std::string& operand : operands) {
+    for (std::size_t j = 0; j < operands.size(); ++j) {
+        const std::string& operand = operands[j];
+        const bool lastOperand = j + 1 == operands.size();
         std::optional<std::string> directory;
         std::vector<std::string> files;
         if (!attempt(
@@ -132,13 +144,19 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             front.noFiles(operand);
             continue;
         }
-        const float feederFlag = front.chooseFeeder();
-        if (feederFlag == 1) {
-            if (!attempt(front.startFeeder, failed)) {
-                front.directoryDone();
-                continue;
+        if (feederFlag == 0) {
+            feederFlag = front.chooseFeeder();
+            if (feederFlag == 0) feederFlag = 2;
+            if (feederFlag == 1) {
+                if (!attempt(front.startFeeder, failed)) {
+                    // Not started: the next directory is asked again.
+                    feederFlag = 0;
+                    front.directoryDone();
+                    continue;
+                }
+                held.index.files.clear();  // the feeder run began them anew
+                feederOpen = true;
             }
-            held.index.files.clear();  // the feeder run began them anew
         }
         for (std::size_t k = 0; k < files.size(); ++k) {
             BatchDesign design;
@@ -167,9 +185,10 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
         }
         commitWaiting();
         held.descriptions.tables.clear();
-        if (feederFlag == 1) attempt([&] { finishFeederRun(s); }, failed);
+        if (lastOperand) finishFeeder();
         front.directoryDone();
     }
+    finishFeeder();
     return status;
 }
 

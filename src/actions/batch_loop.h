@@ -54,9 +54,12 @@ struct BatchFrontEnd {
     std::function<void()> listed;
     // The directory holds no design file.
     std::function<void(const std::string& operand)> noFiles;
-    // The feeder flag of the directory's run (1 = feeder mode).
+    // The feeder flag of the run (1 = feeder mode), asked at the first
+    // directory that holds design files.
     std::function<float()> chooseFeeder;
-    // Feeder mode: the root set, its old index files deleted, the category page written.
+    // Feeder mode, once for the whole run: the root set, its old index files
+    // deleted, the category page written. When it fails, the directory is
+    // left out and the next one is asked again.
     std::function<void()> startFeeder;
     // Before each design, and once its group is committed.
     std::function<void(const BatchDesign&)> designStarted;

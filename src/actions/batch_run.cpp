@@ -40,16 +40,28 @@ void padToNextZone(std::string& line) {
 }
 
 // "<k>of<n>", the file with "done" or "failed", and the check mark, or "No"
-// for a design over its limits, each in its print zone.
-std::string listLine(const BatchDesign& d) {
+// for a design over its limits, each in its print zone, with the file name
+// of the given width.
+std::string listLine(const BatchDesign& d, const std::string& fileName) {
     std::string line = printedNumber(static_cast<int>(d.number)) + "of" + printedNumber(static_cast<int>(d.total));
     padToNextZone(line);
-    line += d.fileName + (d.failed ? " failed" : " done");
+    line += fileName + (d.failed ? " failed" : " done");
     if (!d.failed) {
         padToNextZone(line);
         line += d.ok ? std::string(1, checkMark) : std::string("No");
     }
     return line;
+}
+
+// The line within one row: a long path loses its middle, so that the file
+// name, "done" and the verdict always show.
+std::string listLine(const BatchDesign& d) {
+    std::string line = listLine(d, d.fileName);
+    for (std::size_t width = d.fileName.size(); line.size() > rowWidth && width > 4;) {
+        width -= std::min(width - 4, std::max<std::size_t>(1, line.size() - rowWidth));
+        line = listLine(d, middleShortened(d.fileName, width));
+    }
+    return line.substr(0, rowWidth);
 }
 
 // The run's screen: the heading, the designs done so far (the last ones
@@ -98,7 +110,7 @@ struct BatchScreen {
         int row = listTop;
         for (std::size_t k = first; k < done.size(); ++k) {
             locate(row++, 1);
-            printText(listLine(done[k]).substr(0, rowWidth), Ending::None);
+            printText(listLine(done[k]), Ending::None);
         }
         for (const std::string& line : tail) {
             locate(row++, 1);
@@ -106,8 +118,11 @@ struct BatchScreen {
         }
         // A printer that is not ready is told, and the run goes on.
         if (!printerTrouble.empty()) {
-            locate(printerRow, 1);
-            printText(("Printer: " + printerTrouble).substr(0, rowWidth), Ending::None);
+            const std::vector<std::string> rows = promptRowLines("Printer: " + printerTrouble, "");
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                locate(printerRow + static_cast<int>(r), 1);
+                printText(rows[r].substr(0, rowWidth), Ending::None);
+            }
         }
         locate(row, 1);
     }
@@ -234,12 +249,14 @@ void blockRun(DesignState& s) {
     const std::size_t listLines = 15;
     if (s.lineBuffer.size() < listLines + 1) s.lineBuffer.resize(listLines + 1);
     for (std::size_t j = 1; j <= listLines; ++j) s.lineBuffer[j] = "";
+    std::size_t fileLines = 0;
     if (fileExists(listFile)) {
         DosFile file = openFile(listFile, FileMode::Read);
-        // Lines beyond the buffer are read past: only the first ones are run.
+        // Lines beyond the list are read past, and said to be left out.
         for (std::size_t j = 1; !atEnd(file); ++j) {
             std::string line = readLine(file);
-            if (j < s.lineBuffer.size()) s.lineBuffer[j] = line;
+            if (j <= listLines) s.lineBuffer[j] = line;
+            fileLines = j;
         }
         closeFile(file);
     }
@@ -249,7 +266,17 @@ void blockRun(DesignState& s) {
         printText(std::string(rowWidth, ' '), Ending::None);
     }
     centreTitle("Give subdirectories to resave", 5, 2);
-    editText(s, 10, 7, 1, 80);
+    if (fileLines > listLines) {
+        locate(24, 1);
+        setColour(4);
+        printText(middleShortened(listFile + " has " + std::to_string(fileLines) + " lines: the first " +
+                                      std::to_string(listLines) + " are run",
+                                  rowWidth),
+                  Ending::None);
+        setColour(7);
+    }
+    // Every line that is run is on the screen: rows 7 to 21.
+    editText(s, static_cast<float>(listLines), 7, 1, 80);
     // The runs' questions come on a screen without the editor.
     clearScreen();
     drawHeading(s, checkLimits(s));

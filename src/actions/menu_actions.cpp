@@ -1,6 +1,7 @@
 #include "actions/menu_actions.h"
 
 #include "actions/batch_run.h"
+#include "actions/external_editor.h"
 #include "platform/dosfs.h"
 #include "terminal/programs.h"
 #include "screens/heading.h"
@@ -14,6 +15,7 @@
 #include "standutl/option_chooser.h"
 #include "standutl/text_viewer.h"
 #include "notes/notes_editor.h"
+#include "profile/profile_writer.h"
 
 namespace pd {
 
@@ -38,11 +40,95 @@ bool chooseCompanion(DesignState& s, MenuFiles& files, const std::string& title,
     return !files.chosenFileName.empty();
 }
 
-// The notes file and the profile file in the external editor.
+// The name with the action's extension: a profile name offered for notes
+// becomes the notes file beside it, and the other way round.
+std::string companionOf(const std::string& name, const std::string& extension) {
+    if (name.size() < 4) return name;
+    const std::string ending = upperCase(name.substr(name.size() - 4));
+    if (ending == "." + extension) return name;
+    if (ending != ".VHN" && ending != ".VHP") return name;
+    return withExtension(name, extension);
+}
+
+constexpr int notesLines = 15;
+const std::string notesChangedQuestion = "Notes file changed since it was read: write over it?";
+
+using KeptNotes = MenuFiles::KeptNotes;
+
+// The notes file's lines as the editor reads them, with the reader's status.
+void readNotesFile(const std::string& fileName, std::vector<std::string>& lines, std::string& status) {
+    ConsoleValues reader;
+    loadText(reader, fileName, notesLines);
+    lines.assign(reader.lineBuffer.begin() + 1, reader.lineBuffer.begin() + 1 + notesLines);
+    status = reader.resultText;
+}
+
+// Whether the file is no longer as it was read. One that cannot be read now
+// is left to the save, which says why it cannot be written either.
+bool notesFileChanged(const KeptNotes& read) {
+    try {
+        std::vector<std::string> lines;
+        std::string status;
+        readNotesFile(read.fileName, lines, status);
+        return lines != read.fileLines || status != read.fileStatus;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The internal editor on the notes file, starting from the text kept for it
+// when there is one. False when the file is too long for it (the external
+// editor takes it). Typed text that is not written stays kept.
+bool editNotesHere(DesignState& s, MenuFiles& files) {
+    KeptNotes typed;
+    typed.fileName = files.chosenFileName;
+    const auto kept = files.keptNotes.find(typed.fileName);
+    if (kept != files.keptNotes.end()) {
+        typed = kept->second;
+    } else {
+        readNotesFile(typed.fileName, typed.fileLines, typed.fileStatus);
+        if (typed.fileStatus == "OVERFLOW") return false;
+        typed.lines = typed.fileLines;
+    }
+    if (s.lineBuffer.size() < notesLines + 1) s.lineBuffer.resize(notesLines + 1);
+    std::copy(typed.lines.begin(), typed.lines.end(), s.lineBuffer.begin() + 1);
+    clearScreen();
+    drawHeading(s, checkLimits(s));
+    editText(s, notesLines, 5, 1, 80);
+    if (s.resultText == "ABANDONED") {
+        files.keptNotes.erase(typed.fileName);
+        return true;
+    }
+    typed.lines.assign(s.lineBuffer.begin() + 1, s.lineBuffer.begin() + 1 + notesLines);
+    auto keep = [&] {
+        files.keptNotes[typed.fileName] = typed;
+        s.designChanged = 1;
+    };
+    // A file written meanwhile (another program, the external editor) is
+    // written over only when the user says so.
+    if (notesFileChanged(typed) && !askNoFirst(s, notesChangedQuestion)) {
+        keep();
+        showPromptError("Notes not written: the typed text is kept for the next edit of " + typed.fileName);
+        s.resultText = "ABANDONED";
+        return true;
+    }
+    try {
+        saveText(s, typed.fileName, notesLines);
+    } catch (const std::exception&) {
+        keep();
+        throw;
+    }
+    files.keptNotes.erase(typed.fileName);
+    return true;
+}
+
+// The notes file and the profile file in the external editor, in the
+// terminal's encoding; characters the code page cannot keep are named.
 void runExternalEditor(const MenuFiles& files) {
-    std::vector<std::string> hostFiles{hostPathOf(files.chosenFileName)};
-    if (!files.profileFileName.empty()) hostFiles.push_back(hostPathOf(files.profileFileName));
-    runEditor(hostFiles);
+    std::vector<std::string> dosFiles{files.chosenFileName};
+    if (!files.profileFileName.empty()) dosFiles.push_back(files.profileFileName);
+    const std::string lost = lostCharactersMessage(editInTerminalEncoding(dosFiles));
+    if (!lost.empty()) showPromptError(lost, 4);
 }
 
 // The subdirectories of the standard working directory to choose from;
@@ -75,42 +161,32 @@ std::string chooseSubdirectory(DesignState& s) {
 
 void viewProfileAction(DesignState& s, MenuFiles& files) {
     if (!s.designFileName.empty()) files.chosenFileName = files.profileFileName;
+    files.chosenFileName = companionOf(files.chosenFileName, "VHP");
     if (!chooseCompanion(s, files, "Select profile file to view", "VHP")) return;
+    if (files.chosenFileName.empty()) {
+        showPromptError("No profile file: the design has no file; choose one with Select new file");
+        return;
+    }
+    if (!fileExists(files.chosenFileName)) {
+        showPromptError("No profile " + files.chosenFileName + ": save the design (1) to write it");
+        return;
+    }
     viewTextFile(s, files.chosenFileName);
 }
 
 void editNotesAction(DesignState& s, MenuFiles& files) {
     if (!s.designFileName.empty()) files.chosenFileName = files.notesFileName;
+    // The file offered is always a notes file, also after a profile was viewed.
+    files.chosenFileName = companionOf(files.chosenFileName, "VHN");
     if (!chooseCompanion(s, files, "Select notes file for " + fixedText(s.designName, designNameWidth), "VHN"))
         return;
     // Without a file name there is nothing to load or to save to.
-    if (files.chosenFileName.empty()) return;
+    if (files.chosenFileName.empty()) {
+        showPromptError("No notes file: the design has no file; choose one with Select new file");
+        return;
+    }
     try {
-        if (s.lastKey != "$") {
-            const int lines = 15;
-            const bool unsaved = files.unsavedNotesFileName == files.chosenFileName;
-            if (unsaved)
-                s.resultText = "";
-            else
-                loadText(s, files.chosenFileName, lines);
-            if (s.resultText == "OVERFLOW") {
-                // A longer notes file is never cut: the external editor takes it.
-                s.lastKey = "$";
-            } else {
-                clearScreen();
-                drawHeading(s, checkLimits(s));
-                editText(s, lines, 5, 1, 80);
-                try {
-                    saveText(s, files.chosenFileName, lines);
-                    files.unsavedNotesFileName.clear();
-                } catch (const std::exception&) {
-                    // The typed text stays in the line buffer for the next edit.
-                    files.unsavedNotesFileName = files.chosenFileName;
-                    s.designChanged = 1;
-                    throw;
-                }
-            }
-        }
+        if (s.lastKey != "$" && !editNotesHere(s, files)) s.lastKey = "$";
         if (s.lastKey == "$") runExternalEditor(files);
     } catch (const std::exception& e) {
         showPromptError(e.what());
@@ -124,6 +200,8 @@ void directoryBatchAction(DesignState& s) {
     printText("Give directory spec ", Ending::None);
     std::string field = fixedText(s.standardDirectory, 50);
     std::string directory = editField(s, field, 0, 0);
+    // Esc abandons the question and runs nothing.
+    if (s.resultText == "ESC") return;
     batchRun(s, directory);
 }
 

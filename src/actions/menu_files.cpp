@@ -3,14 +3,15 @@
 
 #include <string_view>
 
+#include "profile/profile_writer.h"
+
 namespace pd {
 
 namespace {
 
 std::string companionName(const std::string& designFileName, std::string_view extension) {
     if (designFileName.empty()) return "";
-    std::string name = designFileName.substr(0, designFileName.size() >= 3 ? designFileName.size() - 3 : 0);
-    return name + std::string(extension);
+    return withExtension(designFileName, extension);
 }
 
 }  // namespace

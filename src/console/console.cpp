@@ -189,12 +189,16 @@ std::string waitKeyText() {
 
 void pause(double seconds) {
     Console& c = theConsole;
-    if (!c.keys.empty()) return;
-    if (!(seconds > 0)) {
-        while (c.keys.empty()) takeKeys(c, backendOf(c).awaitKeys(c, -1));
-        return;
+    if (c.keys.empty()) {
+        if (!(seconds > 0)) {
+            while (c.keys.empty()) takeKeys(c, backendOf(c).awaitKeys(c, -1));
+        } else {
+            takeKeys(c, backendOf(c).awaitKeys(c, seconds));
+        }
     }
-    takeKeys(c, backendOf(c).awaitKeys(c, seconds));
+    // The key that ends a pause is the pause's own: used up here, it is
+    // never taken for the answer to whatever screen comes next.
+    if (!c.keys.empty()) readKey();
 }
 
 void makeSound(double, double) {

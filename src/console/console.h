@@ -54,6 +54,9 @@ struct Console {
     bool wrapped = false;
     std::deque<char> keys;
     ConsoleBackend* backend = nullptr;
+    // Above 0 while a field or the notes editor takes typed text: every key,
+    // Q included, is then a letter of that text.
+    int typingText = 0;
 
     const Cell& cell(int r, int c) const { return cells.at(r - 1).at(c - 1); }
     // The 80 characters of a screen row.
@@ -81,6 +84,16 @@ struct ScriptExhausted {
 
 // The process-wide console.
 Console& console();
+
+// Marks the console as taking typed text while it lives.
+struct TypingText {
+    TypingText() { ++console().typingText; }
+    ~TypingText() {
+        if (console().typingText > 0) --console().typingText;
+    }
+    TypingText(const TypingText&) = delete;
+    TypingText& operator=(const TypingText&) = delete;
+};
 // Resets the model to a blank screen with colours 7 on 0 and installs the backend.
 void resetConsole(ConsoleBackend* backend);
 
@@ -105,6 +118,8 @@ std::string readKey();
 char waitKey();
 // Blocks until a whole key text is available and returns it.
 std::string waitKeyText();
+// Waits `seconds` (not more than 0: until a key); a key ends the wait
+// early and is used up by it, a key already waiting at once.
 void pause(double seconds);
 void makeSound(double frequency, double duration);
 [[noreturn]] void endProgram(int status = 0);

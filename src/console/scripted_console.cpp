@@ -37,7 +37,9 @@ bool ScriptedConsole::screenHas(const std::string& text) const {
 
 std::string ScriptedConsole::awaitKeys(const Console& model, double seconds) {
     if (seconds < 0) cursorAtWait.push_back({model.row, model.column});
-    if (!script.empty()) {
+    // The script's keys are pressed when the program waits for a key; a
+    // timed wait (a pause) runs its time unless keys were typed ahead.
+    if (seconds < 0 && !script.empty()) {
         std::string next = script.front();
         script.pop_front();
         return next;

@@ -16,7 +16,8 @@ struct ScriptedConsole : ConsoleBackend {
     ScriptedConsole(const ScriptedConsole&) = delete;
     ScriptedConsole& operator=(const ScriptedConsole&) = delete;
 
-    // Keys pressed later, one whole key text each, handed out when the program waits.
+    // Keys pressed later, one whole key text each, handed out when the program
+    // waits for a key (a pause runs its time; keys typed ahead end it).
     ScriptedConsole& press(const std::string& keyText);
     // Each character of the text as one key press.
     ScriptedConsole& type(const std::string& text);

@@ -3,8 +3,9 @@
 // The editor works on lines of at least W characters: every line is padded
 // with blanks to W when the text area is drawn. Insert mode keeps typed text
 // in columns 1 .. W - 1; typing in column W wraps the last word to the next
-// line, and so does an insert into a line that is full up to column W - 1.
-// A line longer than W (written by another editor) keeps its characters
+// line, and so does an insert into a line that is full up to column W - 1;
+// on line N, which has no line below, what would be pushed past column W is
+// lost only after the question. A line longer than W (written by another editor) keeps its characters
 // beyond W: they are not shown, move with their line (insert, Backspace and
 // Del shift them too) and are saved whole; nothing of them is ever lost.
 #include "notes/notes_editor.h"
@@ -135,6 +136,14 @@ struct Editor {
         put(statusRow(), left, lossQuestion, 4, 0);
         // The whole key text is read, so that an extended key given as the
         // answer leaves no code character behind to be typed into the text.
+        std::string answer = waitKeyText();
+        redrawPending = true;
+        return answer == "Y" || answer == "y";
+    }
+
+    // Asks before typing on line N pushes its end out of the area. True to go on.
+    bool confirmOverflowLoss() {
+        put(statusRow(), left, lossQuestion, 4, 0);
         std::string answer = waitKeyText();
         redrawPending = true;
         return answer == "Y" || answer == "y";
@@ -288,8 +297,16 @@ struct Editor {
             return Position{i, col + 1};
         }
         std::string shifted = columns(t, 1, static_cast<std::size_t>(col - 1)) + c + columns(t, col);
-        if (longLine(t) || i == lines) {
+        if (longLine(t)) {
             t = shifted;
+            return Position{i, col + 1};
+        }
+        if (i == lines) {
+            // Line N has no line below to take what is pushed past column W:
+            // that is lost, and only after the question.
+            if (withoutTrailingBlanks(shifted).size() > static_cast<std::size_t>(width) && !confirmOverflowLoss())
+                return std::nullopt;
+            t = shifted.substr(0, static_cast<std::size_t>(width));
             return Position{i, col + 1};
         }
         if (!confirmLastLineLoss()) return std::nullopt;
@@ -500,6 +517,7 @@ void editText(ConsoleValues& s, float n, float r, float c, float w) {
         throw std::invalid_argument("notes editor: text area off the screen");
 
     ensureLines(s, lines);
+    const TypingText typing;
     Editor editor{s, lines, top, left, width};
     try {
         editor.run();

@@ -199,6 +199,12 @@ std::string printerFile() {
     return start == "/" ? "/LPT1.PRN" : start + "/LPT1.PRN";
 }
 
+std::string printerName() {
+    const char* command = std::getenv("POSTDESIGN_PRINTER");
+    if (command && !commandWords(command).empty()) return command;
+    return printerFile();
+}
+
 void printToPrinter(const std::vector<std::string>& lines, int lineWidth) {
     std::string text = printedText(lines, lineWidth);
     const char* command = std::getenv("POSTDESIGN_PRINTER");

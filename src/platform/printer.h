@@ -16,6 +16,9 @@ namespace pd {
 // status 0, or the file cannot be written.
 void printToPrinter(const std::vector<std::string>& lines, int lineWidth = 0);
 
+// What the printer is, for a message: the command, or the host file.
+std::string printerName();
+
 // The host file used when no printer command is set; nullopt restores
 // LPT1.PRN in the starting directory. Tests use it.
 void setPrinterFile(std::optional<std::string> hostPath);

@@ -1,5 +1,6 @@
 #include "profile/profile_writer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "design/numeric.h"
@@ -33,8 +34,15 @@ float hitShare(float size, float hullFirst, float hullCapacity) {
 }  // namespace
 
 std::string withExtension(std::string_view fileName, std::string_view extension) {
-    std::string name(fileName.substr(0, fileName.size() >= 3 ? fileName.size() - 3 : 0));
-    return name + std::string(extension);
+    const std::size_t keep = fileName.size() >= 3 ? fileName.size() - 3 : 0;
+    std::string name(fileName.substr(0, keep));
+    // A design file named in lower case gets its companions in lower case,
+    // so that the files of one design are named alike.
+    const std::string_view replaced = fileName.substr(keep);
+    const bool lower = std::any_of(replaced.begin(), replaced.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }) &&
+                       std::none_of(replaced.begin(), replaced.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+    for (char ch : extension) name += lower && ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    return name;
 }
 
 const Component& ProfileContext::row(int i) const { return catalogueRow(s.designTable, static_cast<float>(i)); }

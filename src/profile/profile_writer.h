@@ -17,7 +17,8 @@ namespace pd {
 struct IndexLines;
 struct WriteGroup;
 
-// The file name with its last three characters replaced by `extension`.
+// The file name with its last three characters replaced by `extension`, in
+// lower case when those characters are (so "mykes.vhd" gives "mykes.vhp").
 std::string withExtension(std::string_view fileName, std::string_view extension);
 
 // The lines of the profile, title line to the empty line after the credit

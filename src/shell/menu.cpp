@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "files/description.h"
 #include "standutl/helpers.h"
+#include "standutl/option_chooser.h"
 #include "format/texts.h"
 
 namespace pd {
@@ -134,6 +135,9 @@ void runPostDesignMenu(DesignState& s, const HandBack& handBack) {
     MenuFiles files;
     for (;;) {
         deriveMenuFiles(s, files);
+        // Notes typed and not written count as a change: Q asks before they
+        // are lost, and so does every action that replaces the design.
+        if (!files.keptNotes.empty()) s.designChanged = 1;
         drawMenu(s, files);
         std::string choice = getMenuKey(s, menuKeys);
         s.lastKey = choice;
@@ -154,15 +158,17 @@ void runPostDesignMenu(DesignState& s, const HandBack& handBack) {
         } else if (choice == "R") {
             if (!s.designFileName.empty()) guarded([&] { saveDesign(s, s.designFileName, 0, progress); });
         } else if (choice == "2") {
-            guarded([&] { readDesignFile(s, "", progress, fileSelectorChooser(s, fileDescriptionOf)); });
+            // A load, a batch and a block run each replace the design in memory.
+            if (mayReplaceDesign(s, loadQuestion))
+                guarded([&] { readDesignFile(s, "", progress, fileSelectorChooser(s, fileDescriptionOf)); });
         } else if (choice == "3") {
             guarded([&] { viewProfileAction(s, files); });
         } else if (choice == "4" || choice == "$") {
             guarded([&] { editNotesAction(s, files); });
         } else if (choice == "5") {
-            guarded([&] { directoryBatchAction(s); });
+            if (mayReplaceDesign(s, loadQuestion)) guarded([&] { directoryBatchAction(s); });
         } else if (choice == "%") {
-            guarded([&] { blockRun(s); });
+            if (mayReplaceDesign(s, loadQuestion)) guarded([&] { blockRun(s); });
         } else if (choice == "S") {
             guarded([&] { standardDirectoryAction(s); });
         } else if (choice == "F") {

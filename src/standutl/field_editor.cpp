@@ -19,6 +19,7 @@ const char* exitWordOf(const std::string& keyText) {
     if (keyText == key::f10) return "F10";
     if (keyText == key::tab || keyText == key::down) return "TAB";
     if (keyText == key::shiftTab || keyText == key::up) return "BACKTAB";
+    if (keyText == key::escape) return "ESC";
     return nullptr;
 }
 
@@ -115,7 +116,9 @@ std::string editField(ConsoleValues& s, std::string& text, float&& row, float&& 
 std::string editField(ConsoleValues& s, std::string& text, float& row, float& column) {
     if (row == 0) row = static_cast<float>(cursorRow());
     if (column == 0) column = static_cast<float>(cursorColumn());
+    const TypingText typing;
     Field f{text, static_cast<int>(text.size())};
+    const std::string started = text;
     int c = 1;
     bool insert = false;
     const char* exitWord = f.width == 0 ? "" : nullptr;
@@ -132,7 +135,11 @@ std::string editField(ConsoleValues& s, std::string& text, float& row, float& co
         std::string keyText = waitKeyText();
         if (keyText.empty()) continue;
         exitWord = exitWordOf(keyText);
-        if (exitWord) break;
+        if (exitWord) {
+            // Esc abandons the edit: the field goes back to what it held.
+            if (keyText == key::escape) text = started;
+            break;
+        }
 
         if (keyText == key::right) {
             ++c;
@@ -160,8 +167,11 @@ std::string editField(ConsoleValues& s, std::string& text, float& row, float& co
             c = static_cast<int>(withoutTrailingBlanks(f.text).size()) + 1;
         } else if (keyText[0] == '\0') {
             // Any other extended key is no character: it is not typed.
+        } else if (static_cast<unsigned char>(keyText[0]) < ' ' || keyText[0] == '\x7f') {
+            // Nor is a control character: in a name it would make a file
+            // that no listing takes.
         } else {
-            // Any other key is typed, Esc as character 27.
+            // Any other key is typed.
             if (insert) {
                 for (int i = f.width; i > c; --i) f.at(i) = f.at(i - 1);
             }

@@ -31,7 +31,8 @@ constexpr std::size_t descriptionColumn = 20;
 const std::string driveList = "A/B/C/D/E/F/G/H/I/J/K/L/M/N/O/P/Q/R/S/T/U/V/W/X/Y/Z";
 const std::string selectorOptions = "Abandon/Change disk spec/Make disk spec CURDIR/Delete a file";
 const std::string confirmation = "No! Don't!/Yes, do it";
-const std::string nameBlanks(8, ' ');
+// A name field takes a whole DOS name with its extension (8 + 1 + 3).
+const std::string nameBlanks(12, ' ');
 
 struct Entry {
     std::string name;
@@ -166,13 +167,9 @@ void showPage(Selector& sel) {
     setColour(7);
 
     sel.count = 0;
+    // The page is listed whole: keys typed meanwhile wait for the list
+    // below it, in the order they were typed.
     for (int i = sel.first; i <= sel.last; ++i) {
-        // Looking descriptions up can be slow: any key stops the listing.
-        if (!readKey().empty()) {
-            setColour(4);
-            printText("-- Listing aborted --");
-            break;
-        }
         Entry& entry = sel.entries[static_cast<std::size_t>(i) - 1];
         if (entry.description.empty()) entry.description = descriptionOf(sel, entry.name);
         setColour(2);
@@ -202,7 +199,8 @@ Next chooseFromPage(Selector& sel, std::string& name) {
     ConsoleValues& s = sel.s;
     s.optionNumber = static_cast<float>(sel.entries.empty() ? 1 : sel.count + 3);
     s.listForeground = 2;
-    chooseFromList(s, items, firstEntryRow, 2, 0);
+    // After + has blanked the screen, the whole page comes back.
+    chooseFromList(s, items, firstEntryRow, 2, 0, [&sel] { showPage(sel); });
     setColour(7);
 
     const float c = s.optionNumber;
@@ -277,14 +275,31 @@ Next nameFile(Selector& sel, const std::string& name, std::string& path, bool de
         listed = true;
     } else {
         fileName = typedFileName(name, sel.extension);
+        // A typed name that is listed is that file, named as the listing has it.
+        const std::string upper = upperCase(fileName);
+        for (const Entry& entry : sel.entries) {
+            if (entry.name == upper) {
+                fileName = entry.name;
+                listed = true;
+                break;
+            }
+        }
     }
     path = sel.directory + fileName;
+    // A typed name that exists beyond the listing is overwritten just the same.
+    if (!listed && !deleteMode && upperCase(sel.confirm) == "Y") {
+        try {
+            listed = fileExists(path);
+        } catch (const PlatformError&) {
+            listed = false;
+        }
+    }
 
     clearRows(21, 22);
     locate(21, 1);
     if (deleteMode || upperCase(sel.confirm) == "Y") {
         ConsoleValues& s = sel.s;
-        // A listed file exists and is overwritten; a typed name counts as new.
+        // A file that exists is overwritten only when the user says so; a new one is created.
         if (deleteMode) {
             setColour(4);
             printText("Delete file " + path);

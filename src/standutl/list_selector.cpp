@@ -80,7 +80,8 @@ void leave(ConsoleValues& s, float number, const std::vector<std::string>& optio
 
 }  // namespace
 
-void chooseFromList(ConsoleValues& s, std::string_view optionsText, float row, float column, float /*style*/) {
+void chooseFromList(ConsoleValues& s, std::string_view optionsText, float row, float column, float /*style*/,
+                    const std::function<void()>& redraw) {
     if (s.listForeground == 0) s.listForeground = 7;
     const std::vector<std::string> options = splitOptions(optionsText);
     const int count = static_cast<int>(options.size());
@@ -112,6 +113,7 @@ void chooseFromList(ConsoleValues& s, std::string_view optionsText, float row, f
         }
         if (k == "+") {
             blankScreen(s);
+            if (redraw) redraw();
             continue;
         }
         if (k == key::enter || k == key::tab || k == key::shiftTab || k == key::f10) {

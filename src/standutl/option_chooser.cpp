@@ -92,26 +92,31 @@ const std::string quitOptions = "No/Yes";
 
 void chooseOption(ConsoleValues& s, std::string_view optionsText) { runChooser(s, optionsText, false); }
 
+bool askNoFirst(ConsoleValues& s, std::string_view question) {
+    const SavedScreen saved = saveScreen();
+    const float optionNumber = s.optionNumber;
+    const std::string resultText = s.resultText;
+    setPrintRegion();
+    locate(22, 1);
+    setColour(4, 0);
+    const std::string_view shown = question.substr(0, screenColumns);
+    printText(std::string(shown) + std::string(screenColumns - shown.size(), ' '), Ending::None);
+    setColour(7, 0);
+    s.optionNumber = 1;
+    runChooser(s, quitOptions, true);
+    const bool yes = s.optionNumber == 2;
+    s.optionNumber = optionNumber;
+    s.resultText = resultText;
+    if (!yes) restoreScreen(saved);
+    return yes;
+}
+
+bool mayReplaceDesign(ConsoleValues& s, std::string_view question) {
+    return s.designChanged != 1 || askNoFirst(s, question);
+}
+
 void quitProgram(ConsoleValues& s) {
-    if (s.designChanged == 1) {
-        const SavedScreen saved = saveScreen();
-        const float optionNumber = s.optionNumber;
-        const std::string resultText = s.resultText;
-        setPrintRegion();
-        locate(22, 1);
-        setColour(4, 0);
-        printText(quitQuestion + std::string(screenColumns - quitQuestion.size(), ' '), Ending::None);
-        setColour(7, 0);
-        s.optionNumber = 1;
-        runChooser(s, quitOptions, true);
-        const bool quit = s.optionNumber == 2;
-        s.optionNumber = optionNumber;
-        s.resultText = resultText;
-        if (!quit) {
-            restoreScreen(saved);
-            return;
-        }
-    }
+    if (!mayReplaceDesign(s, quitQuestion)) return;
     setPrintRegion();
     clearScreen();
     endProgram(0);

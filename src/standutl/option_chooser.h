@@ -21,6 +21,15 @@ void chooseOption(ConsoleValues& s, std::string_view options);
 // was and returns, so that the caller goes on where the user was.
 void quitProgram(ConsoleValues& s);
 
+// The question on row 22 in red and "No/Yes" on the prompt row, "No"
+// preselected; true for "Yes". "No" puts the screen back as it was.
+// `optionNumber` and `resultText` are kept.
+bool askNoFirst(ConsoleValues& s, std::string_view question);
+// True when the design in memory may be given up: it is not changed, or the
+// user answers "Yes" to the question (askNoFirst).
+bool mayReplaceDesign(ConsoleValues& s, std::string_view question);
+inline constexpr std::string_view loadQuestion = "Design not saved: load anyway?";
+
 // The longest options text the prompt row takes.
 inline constexpr std::size_t longestOptionsText = 79;
 

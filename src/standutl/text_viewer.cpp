@@ -182,18 +182,25 @@ void find(ConsoleValues& s, Viewer& v) {
     printText(searchPrompt, Ending::None);
     if (v.searchText.size() < searchWidth) v.searchText.resize(searchWidth, ' ');
     editField(s, v.searchText, 0, 0);
+    // Esc leaves the search text as it was and finds nothing.
+    if (s.resultText == "ESC") return;
     int start = v.hitLine == 0 ? v.top : v.hitLine + 1;
     v.hitLine = 0;
     search(v, start);
 }
 
-// A printer that fails is told on the prompt row; the viewer goes on after a key.
+// The prompt row tells where the text went, or why it could not go; the
+// viewer goes on after a key.
 void print(const Viewer& v) {
     try {
         printToPrinter(v.lines, printerLineWidth);
     } catch (const PlatformError& e) {
         showPromptError(e.what());
+        return;
     }
+    showPromptError("Printed " + std::to_string(v.lines.size()) + (v.lines.size() == 1 ? " line" : " lines") +
+                        " to " + printerName(),
+                    2);
 }
 
 }  // namespace

@@ -314,13 +314,19 @@ void registerKeys() {
 
 bool screenFits() { return LINES >= screenRows && COLS >= screenColumns; }
 
-bool quitAllowedHere() { return !state.quitAllowed || !*state.quitAllowed || (*state.quitAllowed)(); }
+// In a field or the notes editor Q is a letter of the text being typed.
+bool typingHere() { return console().typingText > 0; }
+
+bool quitAllowedHere() {
+    return !typingHere() && (!state.quitAllowed || !*state.quitAllowed || (*state.quitAllowed)());
+}
 
 void drawTooSmall() {
     erase();
     const std::string lines[] = {
         "Terminal too small: 80 x 25 needed (now " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")",
         quitAllowedHere() ? "resize to at least 80 x 25, or press Q to quit"
+        : typingHere()    ? "resize to at least 80 x 25 (typing: Q does not quit)"
                           : "resize to at least 80 x 25 (design not saved: Q does not quit)"};
     attrset(A_NORMAL);
     color_set(0, nullptr);

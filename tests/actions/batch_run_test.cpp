@@ -112,6 +112,31 @@ TEST_F(BatchTest, BatchRunListsEveryDesignAndPrintsTheInvalidOne) {
     EXPECT_GE(sc.clock, 13);  // a second after each design, ten at the end
 }
 
+// A directory too long for the row loses the middle of its path, so that
+// the file name, "done" and the verdict show; so does the printer's trouble.
+TEST_F(BatchTest, ALongDirectoryKeepsEveryLineWithinItsRow) {
+    const std::string deep = std::string(40, 'A') + "/" + std::string(40, 'B');
+    fs::create_directories(drive.path / deep);
+    for (const char* name : {"OSPREY.VHD", "RANGER.VHD"}) fs::copy_file(drive.path / "d" / name, drive.path / deep / name);
+    const std::string missing = "/" + std::string(50, 'P') + "/" + std::string(50, 'Q');
+    setPrinterFile(printer / (missing + "/LPT1.PRN"));
+    sc.press("\r");
+    batchRun(s, "T:\\" + std::string(40, 'A') + "\\" + std::string(40, 'B'));
+    for (int row : {5, 6}) {
+        const std::string line = sc.rowTrimmed(row);
+        EXPECT_LE(line.size(), 79u) << line;
+        EXPECT_NE(line.find("..."), std::string::npos) << line;
+    }
+    EXPECT_NE(sc.rowTrimmed(5).find("OSPREY.VHD done "), std::string::npos) << sc.rowTrimmed(5);
+    EXPECT_TRUE(sc.rowTrimmed(5).ends_with(" No")) << sc.rowTrimmed(5);
+    EXPECT_NE(sc.rowTrimmed(6).find("RANGER.VHD done "), std::string::npos) << sc.rowTrimmed(6);
+    EXPECT_TRUE(sc.rowTrimmed(6).ends_with(" " + check)) << sc.rowTrimmed(6);
+    const std::string trouble = sc.rowTrimmed(23) + " " + sc.rowTrimmed(24);
+    EXPECT_EQ(trouble.rfind("Printer: ", 0), 0u) << trouble;
+    EXPECT_NE(trouble.find("LPT1.PRN"), std::string::npos) << trouble;
+    EXPECT_NE(trouble.find("No such file or directory"), std::string::npos) << trouble;
+}
+
 TEST_F(BatchTest, DirectorySpecWithOrWithoutBackslashAndEmptyDirectory) {
     EXPECT_EQ(batchDirectory("T:\\d  "), "T:\\d\\");
     EXPECT_EQ(batchDirectory("T:\\d\\"), "T:\\d\\");
@@ -170,8 +195,7 @@ TEST_F(BatchTest, BlockRunRunsEveryListedDirectory) {
     s.standardDirectory = "T:\\";
     sc.press("\r");          // drive T, preselected from the standard directory
     sc.press(key::f10);      // leave the list as it is
-    sc.press("\r");          // no feeder files for T:\d
-    sc.press("\r");          // nor for T:\e
+    sc.press("\r");          // no feeder files, asked once for the block
     blockRun(s);
     EXPECT_EQ(s.lineBuffer[1].substr(0, 5), "T:\\d ");
     EXPECT_TRUE(fs::exists(drive.path / "e" / "SECOND.VHP"));
@@ -210,6 +234,32 @@ TEST_F(BatchTest, CommandLineResave) {
     // Feeder mode: the feeder file and the closing links of the kind indexes.
     EXPECT_TRUE(fs::exists(drive.path / "VEHQH.TXT"));
     EXPECT_NE(bytesOf(drive / "VEHINDH.TXT").find("h.mcontents"), std::string::npos);
+}
+
+// Feeder mode over several directories is one feeder run: the indexes are
+// begun once and closed once, and list the designs of every directory.
+TEST_F(BatchTest, OneFeederRunOverSeveralDirectories) {
+    fs::create_directories(drive.path / "e");
+    fs::rename(drive.path / "d" / "OSPREY.VHD", drive.path / "e" / "OSPREY.VHD");
+    fs::create_directories(drive.path / "qh");
+    std::ostringstream out, err;
+    EXPECT_EQ(resaveDirectories(s, {(drive.path / "d").string(), (drive.path / "e").string()}, "T:\\qh", out, err),
+              0)
+        << err.str();
+    const std::string vehicles = bytesOf(drive / "qh/VEHINDV.TXT");
+    const std::string helicopters = bytesOf(drive / "qh/VEHINDH.TXT");
+    EXPECT_NE(vehicles.find("Ranger"), std::string::npos) << vehicles;
+    EXPECT_NE(helicopters.find("Osprey"), std::string::npos) << helicopters;
+    const std::string all = vehicles + bytesOf(drive / "qh/VEHINDA.TXT") + helicopters;
+    EXPECT_NE(all.find("Kestrel"), std::string::npos) << all;
+    for (const std::string& index : {vehicles, helicopters}) {
+        std::size_t closings = 0;
+        for (std::size_t at = index.find("h.mcontents"); at != std::string::npos; at = index.find("h.mcontents", at + 1))
+            ++closings;
+        EXPECT_EQ(closings, 1u) << index;
+    }
+    const std::string feeder = bytesOf(drive / "qh/VEHQH.TXT");
+    for (const char* name : {"Kestrel", "Osprey", "Ranger"}) EXPECT_NE(feeder.find(name), std::string::npos) << name;
 }
 
 // Without a quick-help root the index entries of each directory go into
@@ -397,6 +447,28 @@ TEST_F(BatchTest, BlockRunStartsFromEmptyLinesAndShowsOneQuestionAtATime) {
         EXPECT_EQ(row.find("Give subdirectories"), std::string::npos) << row;
     EXPECT_NE(question->rows[23 - 1].find("Create QH feeder files"), std::string::npos) << question->rows[23 - 1];
     EXPECT_TRUE(fs::exists(drive.path / "d" / "OSPREY.VHP"));
+}
+
+// Every line of the list that is run is shown in the editor: lines 1 to 15
+// on rows 7 to 21; a longer DIRS.VEH is said to be cut.
+TEST_F(BatchTest, TheBlockRunShowsEveryLineItRuns) {
+    WatchedConsole watched;
+    std::string list;
+    for (int i = 1; i <= 14; ++i) list += "T:\\none" + std::to_string(i) + "\r\n";
+    list += "T:\\d\r\nT:\\sixteen\r\n";
+    test::putBytes(drive / "DIRS.VEH", list);
+    s.standardDirectory = "T:\\";
+    watched.press("\r");
+    watched.press(key::f10);
+    watched.press("\r");  // no feeder files
+    blockRun(s);
+    const WatchedConsole::Moment* editor = watched.at(key::f10);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->rows[21 - 1].substr(0, 5), "T:\\d ") << editor->rows[21 - 1];
+    EXPECT_EQ(editor->rows[22 - 1].rfind("F10=Done", 0), 0u) << editor->rows[22 - 1];
+    EXPECT_NE(editor->rows[24 - 1].find("has 16 lines: the first 15 are run"), std::string::npos)
+        << editor->rows[24 - 1];
+    EXPECT_TRUE(fs::exists(drive.path / "d" / "RANGER.VHP"));
 }
 
 TEST_F(BatchTest, LongBatchKeepsTheHeadingAndScrollsOnlyTheList) {

@@ -85,7 +85,8 @@ TEST_F(MenuActionsTest, ANotesSaveThatFailsKeepsTheTypedText) {
     hc.press("\r");  // the design's own notes file
     hc.type("Xy");
     hc.press(key::f10);
-    hc.press("x");  // the key after the failure message
+    hc.press(key::right).press("\r");  // write over what is there now
+    hc.press("x");                      // the key after the failure message
     // The notes file turns into a directory while the text is edited.
     hc.beforeF10 = [&] {
         fs::remove(drive / "RANGER.VHN");
@@ -107,6 +108,50 @@ TEST_F(MenuActionsTest, ANotesSaveThatFailsKeepsTheTypedText) {
     EXPECT_EQ(notes.substr(0, 3), "ZXy") << notes.substr(0, 80);
 }
 
+// Typed notes that are not written are kept apart from the line buffer
+// (which a block run uses too) and belong to the file as it was read: a
+// file changed meanwhile is written over only when the user says so.
+TEST_F(MenuActionsTest, KeptNotesAreHeldApartAndNeverWriteOverAChangedFile) {
+    const std::string theirs = "written by another program\r\n";
+    HookConsole hc;
+    s.lastKey = "4";
+    s.designChanged = 0;
+    hc.press("\r").type("Xy").press(key::f10);
+    hc.press("\r");  // "No": the file stays as the other program wrote it
+    hc.press("x");   // the key after the message
+    hc.beforeF10 = [&] { putBytes(drive / "RANGER.VHN", theirs); };
+    editNotesAction(s, files);
+    EXPECT_TRUE(hc.script.empty());
+    EXPECT_EQ(bytesOf(drive / "RANGER.VHN"), theirs);
+    EXPECT_EQ(s.designChanged, 1);
+    EXPECT_EQ(files.keptNotes.count("T:\\RANGER.VHN"), 1u);
+
+    // Another use of the editor fills the line buffer.
+    for (std::string& line : s.lineBuffer) line = "T:\\SOMEDIR";
+    // The next edit starts from the kept text; asked again, the user writes.
+    hc.press("\r").type("Z").press(key::f10).press(key::right).press("\r");
+    editNotesAction(s, files);
+    EXPECT_TRUE(hc.script.empty());
+    const std::string notes = bytesOf(drive / "RANGER.VHN");
+    EXPECT_EQ(notes.substr(0, 36), "ZXyRanger scout car, second model.  ") << notes.substr(0, 80);
+    EXPECT_EQ(notes.find("SOMEDIR"), std::string::npos);
+    EXPECT_TRUE(files.keptNotes.empty());
+
+    // Kept notes of one file are never shown for another.
+    hc.press("\r").type("Q").press(key::f10).press("\r").press("x");
+    hc.beforeF10 = [&] { putBytes(drive / "RANGER.VHN", theirs); };
+    editNotesAction(s, files);
+    ASSERT_EQ(files.keptNotes.count("T:\\RANGER.VHN"), 1u);
+    putBytes(drive / "OTHER.VHN", "other notes\r\n");
+    files.chosenFileName = "T:\\OTHER.VHN";
+    s.designFileName = "";
+    hc.press("\r").press(key::f10);
+    editNotesAction(s, files);
+    EXPECT_TRUE(hc.script.empty());
+    EXPECT_EQ(bytesOf(drive / "OTHER.VHN").substr(0, 11), "other notes");
+    EXPECT_EQ(files.keptNotes.count("T:\\RANGER.VHN"), 1u);
+}
+
 TEST_F(MenuActionsTest, LongNotesGoToTheExternalEditorWithTheProfile) {
     std::string lines;
     for (int i = 1; i <= 16; ++i) lines += "line " + std::to_string(i) + "\r\n";
@@ -117,19 +162,77 @@ TEST_F(MenuActionsTest, LongNotesGoToTheExternalEditorWithTheProfile) {
     sc.press("\r");
     editNotesAction(s, files);
     EXPECT_EQ(s.lastKey, "$");
-    EXPECT_EQ(bytesOf(drive / "editor.args"), drive / "RANGER.VHN" + " " + drive / "RANGER.VHP" + "\n");
+    // The editor gets copies of the two files under their own names.
+    const std::string args = bytesOf(drive / "editor.args");
+    EXPECT_NE(args.find("/RANGER.VHN "), std::string::npos) << args;
+    EXPECT_TRUE(args.ends_with("/RANGER.VHP\n")) << args;
     EXPECT_EQ(bytesOf(drive / "RANGER.VHN"), lines) << "a long notes file is never cut";
 }
 
-TEST_F(MenuActionsTest, NoFileAndNothingChosenOffersAnEmptyFirstOption) {
+// The external editor sees the notes in the terminal's encoding (UTF-8) and
+// what it writes comes back in code page 437; a character the code page
+// lacks is written as "?" and named on the prompt row.
+TEST_F(MenuActionsTest, TheExternalEditorWorksInTheTerminalsEncoding) {
+    putBytes(drive / "RANGER.VHN", "caf\x82\r\n");  // "café" in code page 437
+    putBytes(drive / "editor.sh",
+             "#!/bin/sh\ncp \"$1\" \"$(dirname \"$0\")/seen\"\nprintf '\\303\\274 \\342\\202\\254 \\342\\230\\272\\r\\n' >> \"$1\"\n");
+    setenv("EDITOR", ("sh " + drive / "editor.sh").c_str(), 1);
+    s.lastKey = "$";
+    sc.press("\r").press("x");
+    editNotesAction(s, files);
+    EXPECT_TRUE(sc.script.empty());
+    EXPECT_EQ(bytesOf(drive / "seen"), "caf\xc3\xa9\r\n");
+    EXPECT_EQ(bytesOf(drive / "RANGER.VHN"), "caf\x82\r\n\x81 ? ?\r\n");
+    const std::string prompt = sc.rowText(23) + sc.rowText(24);
+    EXPECT_NE(prompt.find("U+20AC U+263A"), std::string::npos) << prompt;
+    EXPECT_NE(prompt.find("RANGER.VHN"), std::string::npos) << prompt;
+}
+
+// Nothing to view or edit is said on the prompt row, until a key.
+TEST_F(MenuActionsTest, NoFileAndNothingChosenOffersAnEmptyFirstOptionAndSaysSo) {
     s.designFileName = "";
     deriveMenuFiles(s, files);
     sc.press("\r");
+    sc.press("x");
     viewProfileAction(s, files);
     EXPECT_EQ(files.chosenFileName, "");
+    EXPECT_EQ(sc.rowText(23).rfind("No profile file", 0), 0u) << sc.rowText(23);
+    for (const char* lastKey : {"4", "$"}) {
+        s.lastKey = lastKey;
+        sc.press("\r");
+        sc.press("x");
+        editNotesAction(s, files);
+        EXPECT_EQ(sc.rowText(23).rfind("No notes file", 0), 0u) << sc.rowText(23);
+    }
+    EXPECT_TRUE(sc.script.empty());
+
+    // A design whose profile was never written.
+    s.designFileName = "T:\\RANGER.VHD";
+    deriveMenuFiles(s, files);
     sc.press("\r");
+    sc.press("x");
+    viewProfileAction(s, files);
+    EXPECT_EQ(sc.rowText(23).rfind("No profile T:\\RANGER.VHP", 0), 0u) << sc.rowText(23);
+    EXPECT_TRUE(sc.script.empty());
+}
+
+// After a profile was viewed without a design file, the notes action offers
+// the notes file beside it, never the profile itself.
+TEST_F(MenuActionsTest, TheNotesFileIsAlwaysANotesFile) {
+    putBytes(drive / "RANGER.VHP", "VEHICLE ID:     Ranger\r\n");
+    const std::string profile = bytesOf(drive / "RANGER.VHP");
+    s.designFileName = "";
+    deriveMenuFiles(s, files);
+    files.chosenFileName = "T:\\RANGER.VHP";
+    sc.press("\r").press(key::escape);
+    viewProfileAction(s, files);
+    s.lastKey = "4";
+    sc.press("\r").type("Zz").press(key::f10);
     editNotesAction(s, files);
     EXPECT_TRUE(sc.script.empty());
+    EXPECT_EQ(files.chosenFileName, "T:\\RANGER.VHN");
+    EXPECT_EQ(bytesOf(drive / "RANGER.VHP"), profile);
+    EXPECT_EQ(bytesOf(drive / "RANGER.VHN").substr(0, 2), "Zz");
 }
 
 TEST_F(MenuActionsTest, ProfileIsShownUntilEscape) {
@@ -145,11 +248,18 @@ TEST_F(MenuActionsTest, ALongProfilePathIsOfferedByItsEnd) {
     std::string deep = "T:\\" + std::string(70, 'A') + "\\TANK.VHP";
     files.chosenFileName = deep;
     s.designFileName = "";
-    sc.press("\r");
-    viewProfileAction(s, files);  // the viewer finds no such file and shows nothing
+    struct Watch : ScriptedConsole {
+        std::string offer;
+        std::string awaitKeys(const Console& model, double seconds) override {
+            if (offer.empty()) offer = model.rowText(23);
+            return ScriptedConsole::awaitKeys(model, seconds);
+        }
+    } watch;
+    watch.press("\r").press("x");
+    viewProfileAction(s, files);  // no such file: said on the prompt row
     EXPECT_EQ(files.chosenFileName, deep);
-    EXPECT_EQ(sc.rowText(23).rfind("...AAAA", 0), 0u) << sc.rowText(23);
-    EXPECT_TRUE(screenHas("AAAA\\TANK.VHP Select new file")) << sc.rowText(23);
+    EXPECT_EQ(watch.offer.rfind("...AAAA", 0), 0u) << watch.offer;
+    EXPECT_NE(watch.offer.find("AAAA\\TANK.VHP Select new file"), std::string::npos) << watch.offer;
 }
 
 TEST_F(MenuActionsTest, StandardDirectoryTypedOrChosenFromTheSubdirectories) {

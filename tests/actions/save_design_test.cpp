@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -55,6 +56,19 @@ std::vector<std::string> changedFiles(const std::map<std::string, std::string>& 
     for (const auto& [name, bytes] : before)
         if (!after.count(name)) names.push_back(name);
     return names;
+}
+
+// A design file named in lower case gets its profile in lower case too;
+// one named in upper case keeps upper-case companions.
+TEST_F(SaveDesignTest, TheFilesOfOneSaveAreNamedInOneCase) {
+    ASSERT_TRUE(readDesignFile(s, "T:\\d\\RANGER.VHD", silent));
+    ASSERT_TRUE(saveDesign(s, "T:\\d\\mykes.vhd", 0, silent));
+    ASSERT_TRUE(saveDesign(s, "T:\\d\\BIG.VHD", 0, silent));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(drive.path / "d")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BIG.VHD", "BIG.VHP", "DESCRIPT.ION", "RANGER.VHD", "mykes.vhd",
+                                               "mykes.vhp"}));
 }
 
 // A later file of the save that cannot be written leaves the design file,

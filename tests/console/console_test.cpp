@@ -110,13 +110,20 @@ TEST_F(ConsoleTest, KeysWholeAndByCharacter) {
     EXPECT_EQ(readKey(), key::up);
 }
 
-TEST_F(ConsoleTest, PauseEndsEarlyAndLeavesKeyWaiting) {
-    sc.press("k");
+// A key ends a pause and is the pause's: the next screen never gets it.
+TEST_F(ConsoleTest, AKeyEndsAPauseAndIsUsedUpByIt) {
+    sc.typeAhead("kj");
     pause(2);
     EXPECT_EQ(sc.clock, 0);
-    EXPECT_EQ(readKey(), "k");
+    EXPECT_EQ(readKey(), "j");
+    sc.typeAhead(key::f10);  // an extended key goes whole
+    pause(2);
+    EXPECT_EQ(readKey(), "");
     pause(3);
     EXPECT_EQ(sc.clock, 3);
+    sc.press("k");
+    pause(0);
+    EXPECT_EQ(readKey(), "");
     EXPECT_THROW(pause(0), ScriptExhausted);
 }
 

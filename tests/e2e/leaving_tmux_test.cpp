@@ -79,6 +79,10 @@ TEST_F(LeavingTmuxTest, ATerminalThatGoesAwayEndsTheProgramAtOnce) {
     t.sendKey("Space");
     ASSERT_TRUE(t.waitForText("(Changed)")) << t.lastScreen();
     t.sendText("2");
+    // A changed design is asked for before a load replaces it.
+    ASSERT_TRUE(t.waitForText("Design not saved: load anyway?")) << t.lastScreen();
+    t.sendKey("Right");
+    t.sendKey("Enter");
     ASSERT_TRUE(t.waitForText("Select load file")) << t.lastScreen();
     const std::string handedOver = test::readWhole(handoverFile());
     const int program = test::childProcessOf(t.panePid());

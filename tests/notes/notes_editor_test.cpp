@@ -646,6 +646,45 @@ TEST_F(NotesEditorTest, AnInsertThatOverflowsItsLineAsksBeforeLineNIsLost) {
     }
 }
 
+// Line N has no line below: an insert that would push its text past column
+// W asks first; "y" loses what went past, anything else types nothing.
+// Nothing ever goes past column W, where it could not be seen or reached.
+TEST_F(NotesEditorTest, AnInsertIntoAFullLastLineAsksAndNeverPushesTextOutOfSight) {
+    struct Case {
+        const char* name;
+        std::string last;                // line 15
+        std::vector<std::string> keys;   // from line 15, column 1
+        bool asked;
+        std::string after;               // line 15 afterwards
+    };
+    const std::string full = letters(80);
+    const Case cases[] = {
+        {"full line, no", full, {"X", "n"}, true, full},
+        {"full line, yes", full, {"X", "y"}, true, "X" + letters(79)},
+        {"full up to W - 1: the last character goes to column W", letters(79), {"X"}, false, "X" + letters(79)},
+        {"room at the end", letters(78), {"X"}, false, "X" + letters(78) + " "},
+        {"a blank typed at the end of line 14 onto a full line 15", full, {key::up, key::end, " ", "n"}, true, full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> l = fifteen();
+        l[13] = "line 14";
+        l[14] = c.last;
+        setLines(l);
+        sc.seen.clear();
+        sc.press(key::ctrlEnd).press(key::home);
+        for (const std::string& k : c.keys) sc.press(k);
+        sc.press(key::f10);
+        editNotes();
+        bool asked = false;
+        for (const std::string& row : sc.seen) asked = asked || row.rfind(lossQuestion, 0) == 0;
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(s.lineBuffer[15].substr(0, 80), c.after);
+        EXPECT_LE(trimmed(s.lineBuffer[15]).size(), 80u);
+        EXPECT_EQ(line(14).substr(0, 7), "line 14");
+    }
+}
+
 // ---------------------------------------------------------------- results
 
 TEST_F(NotesEditorTest, ResultTextTellsHowTheEditEnded) {

@@ -30,8 +30,9 @@ TEST(DateText, UnknownMonthIsReportedAndLeavesTheWordOut) {
     EXPECT_EQ(sc.rowTrimmed(1), "DATE FUCKUP 12-26-2026");
     EXPECT_EQ(cursorRow(), 2);
     EXPECT_EQ(cursorColumn(), 1);
-    // The key that ended the wait stays waiting.
-    EXPECT_EQ(readKey(), "x");
+    // The key that ended the wait was the wait's.
+    EXPECT_TRUE(sc.script.empty());
+    EXPECT_EQ(readKey(), "");
 }
 
 TEST(DateText, MonthsOutsideOneToTwelve) {

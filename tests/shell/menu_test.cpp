@@ -115,6 +115,41 @@ TEST_F(MenuTest, QuitEndsTheProgram) {
     EXPECT_THROW(runPostDesignMenu(s), ProgramEnd);
 }
 
+// A load, a batch and a block run replace the design: a changed one is
+// asked for first, "No" preselected, as Q asks.
+TEST_F(MenuTest, ReplacingAChangedDesignAsksFirst) {
+    struct Watch : ScriptedConsole {
+        std::vector<std::string> questions;
+        std::string awaitKeys(const Console& model, double seconds) override {
+            if (model.rowText(22).rfind("Design not saved", 0) == 0) questions.push_back(model.rowText(22));
+            return ScriptedConsole::awaitKeys(model, seconds);
+        }
+    };
+    for (const char* key : {"2", "5", "%"}) {
+        Watch w;
+        s.designChanged = 1;
+        w.type(key).press("\r");  // "No": the menu comes back
+        w.press("\r");            // RETURN
+        runPostDesignMenu(s);
+        EXPECT_TRUE(w.script.empty()) << key;
+        ASSERT_EQ(w.questions.size(), 1u) << key;
+        EXPECT_EQ(w.questions[0].substr(0, 30), "Design not saved: load anyway?") << key;
+        EXPECT_EQ(s.designChanged, 1);
+    }
+    // "Yes" goes on to the action; an unchanged design is not asked for.
+    for (int changed : {1, 0}) {
+        Watch w;
+        s.designChanged = static_cast<int16_t>(changed);
+        w.type("5");
+        if (changed) w.press(key::right).press("\r");
+        w.press(key::escape);  // the directory question, abandoned
+        w.press("\r");
+        runPostDesignMenu(s);
+        EXPECT_TRUE(w.script.empty()) << changed;
+        EXPECT_EQ(w.questions.empty(), changed == 0) << changed;
+    }
+}
+
 // Keeps the prompt row as it stood at each wait for a key.
 struct PromptWatchingConsole : ScriptedConsole {
     std::vector<std::string> promptRows;

@@ -64,7 +64,8 @@ TEST_F(FieldEditorTest, EditingKeys) {
         {"End in a full field goes to its last position", "abc", {key::end, "X"}, "abX"},
         {"other extended keys are not typed", "abc",
          {key::right, key::pgUp, key::pgDn, key::extended(59), key::ctrlF3, "X"}, "aXc"},
-        {"Esc is typed as character 27", "abc", {key::escape}, "\x1b" "bc"},
+        {"control characters are not typed", "abc",
+         {std::string(1, '\x01'), std::string(1, '\x1f'), std::string(1, '\x7f'), "\x0a", "X"}, "Xbc"},
         {"Ctrl+Right to the second and third word", "one two six", {key::ctrlRight, key::ctrlRight, "X"},
          "one two Xix"},
         {"Ctrl+Left from the third word to the second", "one two six",
@@ -105,6 +106,17 @@ TEST_F(FieldEditorTest, ExitKeysGiveTheirWordsAndKeepTheText) {
         EXPECT_EQ(s.resultText, c.word);
         EXPECT_EQ(local.script.size(), 1u) << c.word;
     }
+}
+
+// Esc leaves the field as the other exit keys do, but with the text the
+// field held when the edit began: nothing typed before it is kept.
+TEST_F(FieldEditorTest, EscAbandonsTheEdit) {
+    sc.type("xy").press(key::ins).type("z").press(key::escape).press("never read");
+    std::string text = "abc ";
+    EXPECT_EQ(editField(s, text, 5, 1), "abc");
+    EXPECT_EQ(text, "abc ");
+    EXPECT_EQ(s.resultText, "ESC");
+    EXPECT_EQ(sc.script.size(), 1u);
 }
 
 TEST_F(FieldEditorTest, ReturnDropsTrailingBlanksOnly) {

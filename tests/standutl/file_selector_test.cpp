@@ -232,11 +232,23 @@ TEST_F(FileSelectorTest, NumbersAndTypedNames) {
         {{key::home, "E", key::enter, "5", ".", "5", key::enter}, "A:\\D06.VHD"},
         {{key::home, "E", key::enter, "7", "x", key::enter}, "A:\\D07.VHD"},
         {{key::home, "E", key::enter, "T", "a", "n", "K", key::enter}, "A:\\tank.vhd"},
-        {{key::home, "E", key::enter, "D", "0", "1", key::enter}, "A:\\d01.vhd"},
+        {{key::home, "E", key::enter, "D", "0", "1", key::enter}, "A:\\D01.VHD"},
+        {{key::home, "E", key::enter, "d", "0", "1", "x", key::enter}, "A:\\d01x.vhd"},
         // A name typed with its extension, in any case, does not get it twice.
         {{key::home, "E", key::enter, "t", "a", "n", "k", ".", "v", "h", "d", key::enter}, "A:\\tank.vhd"},
         {{key::home, "E", key::enter, "t", "a", "n", "k", ".", "V", "h", "D", key::enter}, "A:\\tank.vhd"},
         {{key::home, "E", key::enter, "t", ".", "v", "h", "n", key::enter}, "A:\\t.vhn.vhd"},
+        // A whole DOS name fits the field, its extension included.
+        {{key::home, "E", key::enter, "r", "a", "n", "g", "e", "r", ".", "v", "h", "d", key::enter},
+         "A:\\ranger.vhd"},
+        {{key::home, "E", key::enter, "r", "a", "n", "g", "e", "r", "s", "x", ".", "v", "h", "d", key::enter},
+         "A:\\rangersx.vhd"},
+        // A typed name that is listed is the listed file.
+        {{key::home, "E", key::enter, "d", "0", "7", ".", "v", "h", "d", key::enter}, "A:\\D07.VHD"},
+        // Control keys are never part of a name; Esc abandons it.
+        {{key::home, "E", key::enter, "a", std::string(1, '\x01'), "b", key::enter}, "A:\\ab.vhd"},
+        {{key::home, "E", key::enter, "a", key::escape, key::home, "E", key::enter, "2", key::enter},
+         "A:\\D02.VHD"},
     };
     for (const Case& k : cases) {
         s.standardDirectory.clear();
@@ -284,12 +296,24 @@ TEST_F(FileSelectorTest, ConfirmationSaysOverwriteForAListedFileAndCreateForATyp
 
     keys({key::enter});
     keys(enterNewFilename);
-    sc.type("tank");
+    sc.type("tanks");
     keys({key::enter});
     selectUntilWaiting();
-    EXPECT_EQ(sc.rowTrimmed(21), "Create file A:\\tank.vhd");
-    EXPECT_TRUE(coloured(21, 1, 23, 2, 0));
+    EXPECT_EQ(sc.rowTrimmed(21), "Create file A:\\tanks.vhd");
+    EXPECT_TRUE(coloured(21, 1, 24, 2, 0));
     EXPECT_TRUE(coloured(23, 12, 21, 0, 7));
+
+    // A typed name of a file that is there is asked as a listed one.
+    for (const std::string typed : {"tank", "TANK.vhd"}) {
+        keys({key::enter});
+        keys(enterNewFilename);
+        sc.type(typed);
+        keys({key::enter});
+        selectUntilWaiting();
+        EXPECT_EQ(sc.rowTrimmed(21), "Overwrite file A:\\TANK.VHD") << typed;
+        EXPECT_TRUE(coloured(21, 1, 26, 4, 0));
+        EXPECT_TRUE(coloured(23, 1, 10, 0, 7)) << "No! Don't! first";
+    }
 
     // "No! Don't!" returns nothing and keeps the standard directory.
     s.standardDirectory = "A:\\";
@@ -466,7 +490,7 @@ TEST_F(FileSelectorTest, DeleteAsksAndLeavesDeleteModeAfterOneDelete) {
     keys(openOptions);
     keys({"4", key::enter, "d", "0", "3", key::enter});
     selectUntilWaiting();
-    EXPECT_EQ(sc.rowTrimmed(21), "Delete file A:\\d03.vhd");
+    EXPECT_EQ(sc.rowTrimmed(21), "Delete file A:\\D03.VHD");
     keys({key::enter});
     keys(openOptions);
     keys({"4", key::enter, "d", "0", "3", key::enter, key::right, key::enter});
@@ -500,8 +524,8 @@ TEST_F(FileSelectorTest, TooManyFilesAreCutAfterAWarning) {
     EXPECT_EQ(sc.clock, 2);
     EXPECT_EQ(sc.rowTrimmed(22).substr(0, 17), "Total files:  305");
 
-    // While the warning is shown: its text, and a key ends the pause early
-    // and then stops the listing of the first page.
+    // While the warning is shown: its text, and a key ends the pause early;
+    // the key was the pause's, and the first page is listed whole.
     struct Watch : ScriptedConsole {
         std::string warning;
         std::string awaitKeys(const Console& model, double seconds) override {
@@ -516,45 +540,33 @@ TEST_F(FileSelectorTest, TooManyFilesAreCutAfterAWarning) {
     EXPECT_THROW(selectFile(s, "Select load file", "A:\\", "VHD", confirm, fileDescriptionOf), ScriptExhausted);
     EXPECT_EQ(watch.warning.substr(0, 50), "WARNING: Only 305 files read in; remainder ignored");
     EXPECT_EQ(watch.clock, 0);
-    EXPECT_EQ(watch.rowTrimmed(4), "-ENTER NEW FILENAME--");
-    EXPECT_TRUE(coloured(4, 1, 1, 4, 0));
-    EXPECT_EQ(watch.rowTrimmed(6), " PAGE ON");
-    EXPECT_TRUE(coloured(6, 2, 8, 0, 2));
+    EXPECT_EQ(watch.rowTrimmed(4), "  1  F1001.VHD");
+    EXPECT_EQ(watch.rowTrimmed(17), "  14 F1014.VHD");
 }
 
-// A console on which a key arrives while the page lists its entries.
-struct KeyDuringListing : ScriptedConsole {
-    int pollsBeforeKey = -1;
-    std::string pollKeys(const Console&) override {
-        if (pollsBeforeKey < 0) return "";
-        if (pollsBeforeKey-- == 0) return "k";
-        return "";
-    }
-};
-
-TEST_F(FileSelectorTest, AKeyStopsTheListingOfAPage) {
+// Keys typed before the page is listed wait their turn: the drive, then the
+// list's own keys, with the whole page shown.
+TEST_F(FileSelectorTest, KeysTypedAheadWaitTheirTurn) {
     makeFiles(a, 30);
     putBytes(a / "DESCRIPT.ION", "D03.VHD third\r\n");
-    KeyDuringListing kc;
-    kc.pollsBeforeKey = 5;
-    kc.press(key::enter);
-    EXPECT_THROW(selectFile(s, "Select load file", "A:\\", "VHD", confirm, fileDescriptionOf), ScriptExhausted);
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(kc.rowText(3 + i).substr(5, 7), numbered(i));
-    EXPECT_EQ(kc.rowTrimmed(6), "  3  D03.VHD        third");
-    // Only the five numbers are offered; "PAGE ON" is preselected after them.
-    EXPECT_EQ(kc.rowText(9).substr(0, 21), "-ENTER NEW FILENAME--");
-    EXPECT_TRUE(coloured(9, 20, 21, 4, 0));
-    EXPECT_EQ(kc.rowTrimmed(11), " PAGE ON");
-    EXPECT_TRUE(coloured(11, 2, 8, 0, 2));
-    EXPECT_TRUE(rowBlank(12));
+    sc.typeAhead("\r" "1" "\r");
+    EXPECT_EQ(select(), "A:\\D01.VHD");
+    for (int i = 1; i <= 14; ++i) EXPECT_EQ(nameOnRow(3 + i), numbered(i));
+    EXPECT_EQ(sc.rowTrimmed(6), "  3  D03.VHD        third");
+    EXPECT_FALSE(sc.screenHas("Listing aborted"));
+}
 
-    // "PAGE ON" goes on after the 14th entry, not after the 5th.
-    KeyDuringListing again;
-    again.pollsBeforeKey = 5;
-    again.press(key::enter).press(key::enter);
-    EXPECT_THROW(selectFile(s, "Select load file", "A:\\", "VHD", confirm, fileDescriptionOf), ScriptExhausted);
-    EXPECT_EQ(again.rowText(4).substr(0, 12), "  15 D15.VHD");
-    EXPECT_EQ(again.rowText(17).substr(5, 7), "D28.VHD");
+// + blanks the screen until a key; then the whole page comes back, not the
+// list of numbers alone.
+TEST_F(FileSelectorTest, ThePageComesBackWholeAfterTheBlankScreen) {
+    makeFiles(a, 3);
+    putBytes(a / "DESCRIPT.ION", "D02.VHD second\r\n");
+    keys({key::enter, "+", "x"});
+    selectUntilWaiting();
+    EXPECT_EQ(sc.rowTrimmed(1).find("Select load file") != std::string::npos, true) << sc.rowTrimmed(1);
+    EXPECT_EQ(sc.rowTrimmed(3), "Num  File           Description (if any)");
+    EXPECT_EQ(sc.rowTrimmed(5), "  2  D02.VHD        second");
+    EXPECT_EQ(sc.rowTrimmed(22).substr(0, 15), "Total files:  3");
 }
 
 TEST_F(FileSelectorTest, DesignFileReaderChoosesThroughTheSelector) {

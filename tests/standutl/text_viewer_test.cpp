@@ -369,7 +369,7 @@ TEST_F(TextViewerTest, FileEndsWithOrWithoutLineEnd) {
 TEST_F(TextViewerTest, FormFeedIsShownAndPrintedAsGuillemet) {
     putBytes(d / "VIEW.TXT", "page\x0c" "break\r\n\x0c\r\n");
     ScriptedConsole sc;
-    view(sc, {"p"});
+    view(sc, {"p", "x"});
     EXPECT_EQ(sc.rowTrimmed(1), "page\xae" "break");
     EXPECT_EQ(sc.rowTrimmed(2), "\xae");
     EXPECT_EQ(bytesOf(d / "LPT1.PRN"), "page\xae" "break\r\n\xae\r\n");
@@ -379,8 +379,11 @@ TEST_F(TextViewerTest, PrintWritesEveryLineAtWidth132) {
     std::string wide(140, 'w');
     wide[131] = 'x';
     writeFile(30, {{2, wide}});
-    ScriptedConsole sc;
-    view(sc, {key::pgDn, "P"});
+    RecordingConsole sc;
+    // The prompt row says where the text went, until a key.
+    view(sc, {key::pgDn, "P", "x"});
+    ASSERT_EQ(sc.promptRows.size(), 4u);
+    EXPECT_EQ(sc.promptRows[2].rfind("Printed 30 lines to " + (d / "LPT1.PRN"), 0), 0u) << sc.promptRows[2];
     std::string expected;
     for (int i = 1; i <= 30; ++i) {
         if (i == 2)
