@@ -45,6 +45,8 @@ std::vector<std::string> batchFileNames(const std::string& directory) {
 bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag, CalcProgress& progress,
                   HeldFiles* held, const HeadingShown& show) {
     s.lastKey = "AUTOSAVE";
+    // Taken before the file is read: a change made while it is read is one too.
+    const std::optional<FileStamp> asRead = fileStamp(fileName);
     if (!readDesignFile(s, fileName, progress))
         throw DesignFileError(fileName, 0, "a design file", "no such file");
     calculateDesign(s, 0, progress);
@@ -54,7 +56,7 @@ bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag,
         show(s, broken);
     }
     bool ok = s.designValid == 1;
-    saveDesign(s, fileName, feederFlag, progress, held, show);
+    saveDesign(s, fileName, feederFlag, progress, held, show, &asRead);
     return ok;
 }
 
@@ -89,10 +91,13 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
     // that the kind indexes list the designs of every directory.
     float feederFlag = 0;  // 0 until chosen
     bool feederOpen = false;
+    // The feeder root is this run's from its start to its finish.
+    DirectoryLocks feederLocks;
     auto finishFeeder = [&] {
         if (!feederOpen) return;
         feederOpen = false;
         attempt([&] { finishFeederRun(s); }, failed);
+        feederLocks.release();
     };
     Waiting waiting;
     // The group's description tables and files committed as one unit; only
@@ -121,16 +126,25 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
         waiting.designs.clear();
     };
     const std::size_t groupDesigns = std::max<std::size_t>(front.groupDesigns, 1);
+    const auto stopped = [&front] { return front.stopRequested && front.stopRequested(); };
     for (std::size_t j = 0; j < operands.size(); ++j) {
+        if (stopped()) {
+            if (front.interrupted) front.interrupted(0, 0);
+            break;
+        }
         const std::string& operand = operands[j];
         const bool lastOperand = j + 1 == operands.size();
         std::optional<std::string> directory;
         std::vector<std::string> files;
+        DirectoryLocks locks;
+        if (!feederOpen) held.index.files.clear();  // another run may have had the root meanwhile
         if (!attempt(
                 [&] {
                     directory = front.directoryOf(operand);
-                    if (directory) files = batchFileNames(*directory);
-                    if (directory && front.listed) front.listed();
+                    if (!directory) return;
+                    locks = lockDirectories({*directory}, front.lockWait);
+                    files = batchFileNames(*directory);
+                    if (front.listed) front.listed();
                 },
                 failed)) {
             front.directoryDone();
@@ -144,11 +158,34 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             front.noFiles(operand);
             continue;
         }
+        // The root is locked before its files are read; a root that another
+        // run holds is waited for without holding the directory, which is
+        // then taken again and listed anew, so that two runs never each
+        // hold what the other waits for.
+        const auto lockRoot = [&](const std::string& root, DirectoryLocks& into) {
+            LockWait atOnce;
+            atOnce.stop = [] { return true; };
+            try {
+                into.add(lockDirectories({root}, atOnce));
+                return;
+            } catch (const PlatformError&) {
+            }
+            locks.release();
+            into.add(lockDirectories({root}, front.lockWait));
+            locks = lockDirectories({*directory}, front.lockWait);
+            files = batchFileNames(*directory);
+        };
         if (feederFlag == 0) {
             feederFlag = front.chooseFeeder();
             if (feederFlag == 0) feederFlag = 2;
             if (feederFlag == 1) {
-                if (!attempt(front.startFeeder, failed)) {
+                const auto startFeeder = [&] {
+                    const std::string answer = front.feederRootAnswer();
+                    lockRoot(feederRoot(answer), feederLocks);
+                    startFeederRun(s, answer);
+                };
+                if (!attempt(startFeeder, failed)) {
+                    feederLocks.release();
                     // Not started: the next directory is asked again.
                     feederFlag = 0;
                     front.directoryDone();
@@ -158,7 +195,12 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
                 feederOpen = true;
             }
         }
-        for (std::size_t k = 0; k < files.size(); ++k) {
+        if (feederFlag != 1 && !attempt([&] { lockRoot(quickHelpRootOf(s), locks); }, failed)) {
+            front.directoryDone();
+            continue;
+        }
+        std::size_t done = 0;
+        for (std::size_t k = 0; k < files.size() && !stopped(); ++k, ++done) {
             BatchDesign design;
             design.number = k + 1;
             design.total = files.size();
@@ -185,6 +227,10 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
         }
         commitWaiting();
         held.descriptions.tables.clear();
+        if (done < files.size()) {
+            if (front.interrupted) front.interrupted(done, files.size());
+            break;
+        }
         if (lastOperand) finishFeeder();
         front.directoryDone();
     }

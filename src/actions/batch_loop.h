@@ -13,6 +13,7 @@
 #include "actions/save_design.h"
 #include "calc/calculate.h"
 #include "design/state.h"
+#include "platform/directory_lock.h"
 
 namespace pd {
 
@@ -57,10 +58,11 @@ struct BatchFrontEnd {
     // The feeder flag of the run (1 = feeder mode), asked at the first
     // directory that holds design files.
     std::function<float()> chooseFeeder;
-    // Feeder mode, once for the whole run: the root set, its old index files
-    // deleted, the category page written. When it fails, the directory is
-    // left out and the next one is asked again.
-    std::function<void()> startFeeder;
+    // Feeder mode, once for the whole run: the root as typed (or given). The
+    // run locks it until the feeder run is finished and starts the feeder
+    // run there (its old index files deleted, the category page written).
+    // When that fails, the directory is left out and the next one is asked again.
+    std::function<std::string()> feederRootAnswer;
     // Before each design, and once its group is committed.
     std::function<void(const BatchDesign&)> designStarted;
     std::function<void(const BatchDesign&)> designDone;
@@ -77,10 +79,21 @@ struct BatchFrontEnd {
     // group is committed.
     std::size_t groupDesigns = 64;
     double groupSeconds = 0.5;
+    // How the run waits for a directory that another program is writing.
+    LockWait lockWait;
+    // Asked before each directory and each design: true stops the run there
+    // (a signal asked it to). The designs begun are finished and committed
+    // first, and the held description and index lines are written.
+    std::function<bool()> stopRequested;
+    // The run stopped after `done` of the `total` designs of its directory.
+    std::function<void(std::size_t done, std::size_t total)> interrupted;
 };
 
-// Runs the batch over each operand in turn. Returns 0, or 1 when an operand
-// named no directory or anything could not be read or written.
+// Runs the batch over each operand in turn. Each directory is locked before
+// it is listed, the quick-help root before its files are read (the feeder
+// root for the whole feeder run), and a directory is let go when its run is
+// over. Returns 0, or 1 when an operand named no directory or anything could
+// not be read or written.
 int runBatch(DesignState& s, const std::vector<std::string>& operands, const BatchFrontEnd& front);
 
 }  // namespace pd

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 
 #include "actions/command_design.h"
 #include "actions/limit_texts.h"
+#include "actions/lock_waits.h"
 #include "console/console.h"
 #include "design/codes.h"
 #include "format/columns.h"
@@ -13,6 +15,7 @@
 #include "format/texts.h"
 #include "notes/notes_editor.h"
 #include "platform/dosfs.h"
+#include "platform/interruption.h"
 #include "platform/host_names.h"
 #include "platform/printer.h"
 #include "profile/quickhelp.h"
@@ -164,7 +167,8 @@ BatchFrontEnd screenFrontEnd(DesignState& s, BatchScreen& screen, CalcProgress& 
         chooseOption(s, "Create QH feeder files/Do not create");
         return s.optionNumber;
     };
-    front.startFeeder = [&s] { startFeederRun(s); };
+    front.feederRootAnswer = [&s] { return askFeederRoot(s); };
+    front.lockWait = screenLockWait();
     front.designStarted = [](const BatchDesign&) {};
     front.designDone = [&screen](const BatchDesign& d) { screen.designDone(d); };
     front.failed = [&screen](const std::string& message) {
@@ -179,10 +183,24 @@ BatchFrontEnd screenFrontEnd(DesignState& s, BatchScreen& screen, CalcProgress& 
     return front;
 }
 
+// "interrupted after N of M designs"; only "interrupted" when no directory was begun.
+std::string interruptedText(std::size_t done, std::size_t total) {
+    if (total == 0) return "interrupted";
+    return "interrupted after " + std::to_string(done) + " of " + std::to_string(total) + " designs";
+}
+
 void runOnScreen(DesignState& s, const std::vector<std::string>& specs) {
     BatchScreen screen{s, {}, {}, {}, false};
     ScreenProgress progress;
-    runBatch(s, specs, screenFrontEnd(s, screen, progress));
+    // A signal (SIGTERM, SIGHUP) ends the run after the design in progress,
+    // with its files written, and then the program.
+    InterruptionGuard guard;
+    BatchFrontEnd front = screenFrontEnd(s, screen, progress);
+    std::string stop;
+    front.stopRequested = [] { return interruptingSignal() != 0; };
+    front.interrupted = [&stop](std::size_t done, std::size_t total) { stop = interruptedText(done, total); };
+    runBatch(s, specs, front);
+    if (const int signal = interruptingSignal(); signal != 0) throw ProgramEnd{128 + signal, stop};
 }
 
 // ---------------------------------------------------------------- the command's lines
@@ -311,11 +329,21 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
         return directory;
     };
     front.listed = [&lines] {
-        for (const std::string& skipped : takeSkippedNames()) lines.error(skippedNameMessage(skipped));
+        for (const SkippedName& skipped : takeSkippedNames()) lines.error(skippedNameMessage(skipped));
     };
     front.noFiles = [&lines](const std::string& host) { lines.line("No files... " + host); };
     front.chooseFeeder = [&feederRoot] { return feederRoot.empty() ? 2.0f : 1.0f; };
-    front.startFeeder = [&s, &feederRoot] { startFeederRun(s, feederRoot); };
+    front.feederRootAnswer = [&feederRoot] { return feederRoot; };
+    front.lockWait = streamLockWait(lines.err, [&lines] { lines.clearProgress(); });
+    // SIGINT, SIGTERM or SIGHUP: the run ends after the design in progress,
+    // its files whole and the held lines written, with one line and the
+    // status of the signal; a reader that went away (SIGPIPE) ends it quietly.
+    InterruptionGuard guard;
+    front.lockWait.stop = [] { return interruptingSignal() != 0; };
+    front.stopRequested = [] { return interruptingSignal() != 0; };
+    front.interrupted = [&lines](std::size_t done, std::size_t total) {
+        if (interruptingSignal() != SIGPIPE) lines.error(interruptedText(done, total));
+    };
     front.designStarted = [&lines](const BatchDesign& d) { lines.showProgress(progressText(d)); };
     front.designDone = [&lines](const BatchDesign& d) {
         // A design over its limits names them after "not ok"; one whose
@@ -328,6 +356,7 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
     const int status = runBatch(s, hostDirectories, front);
     if (rootPerDirectory) s.qhRootDirectory.clear();
     lines.clearProgress();
+    if (const int signal = interruptingSignal(); signal != 0) return 128 + signal;
     return status;
 }
 

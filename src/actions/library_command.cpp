@@ -1,15 +1,20 @@
 #include "actions/library_command.h"
 
+#include <csignal>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "actions/batch_loop.h"
 #include "actions/command_design.h"
 #include "actions/library_html.h"
+#include "actions/lock_waits.h"
 #include "actions/library_site.h"
 #include "files/design_file.h"
 #include "format/texts.h"
 #include "platform/dosfs.h"
+#include "platform/host_files.h"
+#include "platform/interruption.h"
 #include "platform/write_group.h"
 #include "profile/quickhelp.h"
 #include "profile/quickhelp_reader.h"
@@ -77,6 +82,60 @@ std::vector<DesignFileName> designFilesOf(const std::vector<std::string>& direct
 // The pages go in groups of this many, each committed as one unit.
 constexpr std::size_t pagesPerCommit = 64;
 
+// The list of the pages this program wrote in OUTDIR, one file name a
+// line: a page of an earlier run that the site no longer has is removed,
+// and no other file ever is.
+constexpr std::string_view pageListName = ".postdesign-pages";
+constexpr std::string_view pageMark = "<meta name=\"generator\" content=\"postdesign library\">";
+
+// A name this program gives a page: letters, digits, ".", "-" and "_",
+// ending in ".html", not hidden. A list that another program changed can
+// name nothing else for removal.
+bool isPageName(const std::string& name) {
+    if (name.size() <= 5 || name.front() == '.' || !name.ends_with(".html")) return false;
+    for (char ch : name) {
+        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                           ch == '.' || ch == '-' || ch == '_';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+std::set<std::string> readPageList(const std::string& outDir) {
+    std::set<std::string> names;
+    const std::string path = outDir + std::string(pageListName);
+    if (!fileExists(path)) return names;
+    DosFile in = openFile(path, FileMode::Read);
+    while (!atEnd(in))
+        if (std::string name = readLine(in); isPageName(name)) names.insert(name);
+    closeFile(in);
+    return names;
+}
+
+// The page carries the mark this program writes into every page of its
+// own (in its head), so that a list another program changed cannot make it
+// remove anyone else's file.
+bool isOwnPage(const std::string& dosName) {
+    if (pathKind(dosName) != PathKind::File) return false;
+    DosFile in = openFile(dosName, FileMode::Read);
+    for (int line = 0; line < 8 && !atEnd(in); ++line)
+        if (readLine(in) == pageMark) return true;
+    return false;
+}
+
+void writePageList(const std::string& outDir, const std::set<std::string>& names) {
+    DosFile out = openFile(outDir + std::string(pageListName), FileMode::Write);
+    for (const std::string& name : names) writeText(out, name);
+    closeFile(out);
+}
+
+// A symbolic link where a page goes is taken away, so that the page takes
+// its place instead of being written through it.
+void removeLink(const std::string& dosName) {
+    HostStatus st;
+    if (hostFiles().status(hostPathOf(dosName), st, false) == 0 && st.kind == HostKind::Link) deleteFile(dosName);
+}
+
 }  // namespace
 
 int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err,
@@ -126,23 +185,61 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
     std::optional<std::string> outDos = commandDosPath(outHost, err);
     if (!outDos) return 1;
     const std::string outDir = directoryWithBackslash(*outDos);
+    // A signal ends the run after the page in progress, every page whole.
+    InterruptionGuard guard;
+    std::size_t written = 0;
     try {
         makeDirectories(*outDos);
         if (pathKind(*outDos) != PathKind::Directory) {
             err << "postdesign: cannot write " << outHost << ": not a directory\n";
             return 1;
         }
+        // One writer of the site at a time.
+        LockWait wait = streamLockWait(err);
+        wait.stop = [] { return interruptingSignal() != 0; };
+        DirectoryLocks locks = lockDirectories({outDir}, wait);
+        // Listed before they are written, so that a run that ends midway
+        // leaves no page of its own unlisted.
+        const std::set<std::string> earlier = readPageList(outDir);
+        std::set<std::string> pages;
+        for (const SitePage& p : site.pages)
+            if (isPageName(p.fileName)) pages.insert(p.fileName);
+        std::set<std::string> listed = earlier;
+        listed.insert(pages.begin(), pages.end());
+        if (listed != earlier) writePageList(outDir, listed);
         WriteGroup group;
+        std::size_t staged = 0;
         for (const SitePage& p : site.pages) {
+            if (interruptingSignal() != 0) break;
+            removeLink(outDir + p.fileName);
             DosFile file = openFile(outDir + p.fileName, FileMode::Write);
             writeText(file, p.html, Ending::None);
             closeFile(file, &group);
-            if (group.files.size() >= pagesPerCommit) commitGroup(group);
+            ++staged;
+            if (group.files.size() >= pagesPerCommit) {
+                commitGroup(group);
+                written = staged;
+            }
         }
         commitGroup(group);
+        written = staged;
+        // The pages of designs no longer in ROOT go; then the list names
+        // only the pages there are.
+        if (interruptingSignal() == 0 && listed != pages) {
+            for (const std::string& name : earlier)
+                if (!pages.count(name) && isOwnPage(outDir + name)) deleteFile(outDir + name);
+            writePageList(outDir, pages);
+        }
     } catch (const PlatformError& e) {
-        err << "postdesign: " << e.what() << "\n";
-        return 1;
+        if (interruptingSignal() == 0) {
+            err << "postdesign: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (const int signal = interruptingSignal(); signal != 0) {
+        if (signal != SIGPIPE)
+            err << "postdesign: interrupted after " << written << " of " << site.pages.size() << " pages\n";
+        return 128 + signal;
     }
     out << site.pages.size() << " pages written to " << outHost << "; open "
         << joined(outHost, "index.html") << "\n";

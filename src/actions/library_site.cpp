@@ -30,6 +30,7 @@ std::string page(const std::string& title, const std::string& body, const std::s
                       "<a href=\"vehicles.html\">Vehicle Index</a><a href=\"aircraft.html\">Aircraft Index</a>"
                       "<a href=\"helicopters.html\">Helicopter Index</a></nav>\n";
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"generator\" content=\"postdesign library\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n<link rel=\"icon\" href=\"data:,\">\n"
                        "<noscript><style>.t{display:none}</style></noscript>\n<title>" + htmlEscaped(title) + "</title>\n<style>" + libraryStyle + "</style>\n</head>\n<body>\n" +
                        nav + "<main>\n" + body + "</main>\n";

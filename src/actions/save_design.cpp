@@ -1,10 +1,12 @@
 #include "actions/save_design.h"
 
+#include "actions/lock_waits.h"
 #include "files/design_file.h"
 #include "platform/write_group.h"
 #include "actions/held_files.h"
 #include "files/description.h"
 #include "profile/profile_writer.h"
+#include "profile/quickhelp.h"
 #include "screens/heading.h"
 #include "standutl/file_selector.h"
 
@@ -15,13 +17,17 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
 }
 
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held,
-                const HeadingShown& show) {
+                const HeadingShown& show, const std::optional<FileStamp>* asRead) {
     if (fileName.empty()) {
         std::string confirm = "Y";
         fileName = selectFile(s, "Select save file for " + fixedText(s.designName, designNameWidth), "A:\\", "VHD",
                               confirm, fileDescriptionOf);
         if (fileName.empty()) return false;
     }
+    // One writer per directory: the design's and the quick-help root's are
+    // this save's until it is done (a batch holds them for its whole run).
+    DirectoryLocks locks;
+    if (!held) locks = lockDirectories({directoryOfFile(fileName), quickHelpRootOf(s)}, screenLockWait());
     const std::string previousFileName = s.designFileName;
     const int16_t previousChanged = s.designChanged;
     // Design file, profile (or feeder entry), index entry and both
@@ -42,6 +48,11 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
                                                           },
                                                           &group,
                                                           held ? &held->index : nullptr);
+        // A design file that another program changed since the run read it
+        // is left as that program made it (checked before any line of the
+        // save goes to the held tables).
+        if (asRead && fileStamp(fileName) != *asRead)
+            throw PlatformError(fileName, hostPathOf(fileName), "changed by another program since it was read");
         if (held) {
             for (const auto& [file, description] : {std::pair{fileName, designDescription},
                                                     std::pair{profileFile, profileDescription(s)}}) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "calc/calculate.h"
 #include "calc/limits.h"
 #include "design/state.h"
+#include "platform/dosfs.h"
 
 namespace pd {
 
@@ -28,9 +30,12 @@ using HeadingShown = std::function<void(const DesignState&, const std::vector<Br
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress);
 // The same in a batch run: the files wait in the run's group, which the run
 // commits, and the description and index lines go to the files it holds;
-// the checked design goes to `show`.
+// the checked design goes to `show`. With `asRead`, the design file as the
+// run read it: when another program changed it since, nothing of the save
+// is kept and PlatformError says "changed by another program since it was
+// read".
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress, HeldFiles* held,
-                const HeadingShown& show);
+                const HeadingShown& show, const std::optional<FileStamp>* asRead = nullptr);
 
 // Writes the profile of the design named by `fileName` (a design or profile
 // path) and its description line, as writeProfileFiles does; returns the

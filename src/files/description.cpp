@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ DescriptionTable readDescriptionTable(const std::string& directory) {
         table.lastLineOf[describedName(table.lines.back())] = table.lines.size() - 1;
     }
     closeFile(in);
+    table.stamp = fileStamp(path);
     return table;
 }
 
@@ -183,13 +185,39 @@ void DescriptionTables::write(std::string& directory, std::string& fileName, std
     withSplitName(directory, fileName, [&](const std::string& dir, const std::string& name) {
         auto found = tables.find(dir);
         if (found == tables.end()) found = tables.emplace(dir, readDescriptionTable(dir)).first;
-        updateDescriptionTable(dir, found->second, name, description, group);
+        DescriptionTable& table = found->second;
+        updateDescriptionTable(dir, table, name, description, group);
+        table.own.emplace_back(name, std::string(description));
+        whenDropped(group, [&table] { table.own.pop_back(); });
     });
 }
 
 void DescriptionTables::stage(WriteGroup& group) {
-    for (auto& [directory, table] : tables)
-        if (table.changed) writeDescriptionTable(directory, table, &group);
+    for (auto& entry : tables) {
+        const std::string& directory = entry.first;
+        DescriptionTable& table = entry.second;
+        if (!table.changed) continue;
+        const std::string path = descriptionPath(directory);
+        if (fileStamp(path) == table.stamp) {
+            writeDescriptionTable(directory, table, &group);
+            whenCommitted(&group, [&table, path] { table.stamp = fileStamp(path); });
+            continue;
+        }
+        // The lines as the other program left them, with this run's own.
+        // The held table takes them only once the group is committed: until
+        // then a dropped group still undoes its own lines in it.
+        auto merged = std::make_shared<DescriptionTable>(readDescriptionTable(directory));
+        for (const auto& [name, description] : table.own) updateDescriptionTable(directory, *merged, name, description);
+        merged->own = table.own;
+        DosFile out = openFile(path, FileMode::Write);
+        for (const std::string& line : merged->lines) writeText(out, line);
+        closeFile(out, &group);
+        whenCommitted(&group, [&table, merged, path] {
+            table = std::move(*merged);
+            table.changed = false;
+            table.stamp = fileStamp(path);
+        });
+    }
 }
 
 void writeFileDescriptions(std::string directory, const std::vector<FileDescription>& entries, WriteGroup* group) {

@@ -7,10 +7,14 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "platform/dosfs.h"
 
 namespace pd {
 
@@ -22,6 +26,11 @@ struct DescriptionTable {
     std::vector<std::string> lines;
     std::unordered_map<std::string, std::size_t> lastLineOf;
     bool changed = false;
+    // The file as this run last read or wrote it (none: there was none).
+    std::optional<FileStamp> stamp;
+    // This run's own descriptions (file name, description), in order: what
+    // is applied again to the lines another program left meanwhile.
+    std::vector<std::pair<std::string, std::string>> own;
 };
 
 struct DescriptionTables {
@@ -30,6 +39,9 @@ struct DescriptionTables {
     void write(std::string& directory, std::string& fileName, std::string_view description,
                WriteGroup* group = nullptr);
     // Every changed table written into the group, to be committed with it.
+    // A file that another program changed since this run read or wrote it
+    // is read again and only this run's own lines are applied to it, so that
+    // every other line stays as that program left it.
     void stage(WriteGroup& group);
 
     std::map<std::string, DescriptionTable> tables;

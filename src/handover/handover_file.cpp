@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,12 +104,20 @@ void writeHandoverFile(const std::string& hostPath, const DesignState& state) {
     prepareDirectory(directory.string());
     std::string temporary;
     Descriptor file;
+    // Made without permission bits and locked before it gets them, as the
+    // file layer makes its own: a later run removes it only once its lock
+    // can be taken. The lock is held until the file is renamed (past its close).
+    Descriptor lock;
     for (unsigned attempt = 0; file.fd < 0 && attempt < 100; ++attempt) {
-        temporary = (directory / temporaryNameOf(targetPath.filename().string(), ::getpid(), attempt)).string();
-        file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        temporary = (directory / temporaryNameOf(targetPath.filename().string())).string();
+        file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
         if (file.fd < 0 && errno != EEXIST) break;
     }
     if (file.fd < 0) throw HandoverError(hostPath + ": cannot write: " + reason());
+    while (::flock(file.fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    ::fchmod(file.fd, 0600);
+    lock.fd = ::dup(file.fd);
 
     auto fail = [&](const std::string& why) {
         ::unlink(temporary.c_str());

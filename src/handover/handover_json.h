@@ -32,7 +32,9 @@ std::string valueText(const Json& value);
 // JSON strings.
 std::string singleText(float value);
 
-// A JSON string literal of UTF-8 text; control characters as escapes.
+// A JSON string literal of UTF-8 text; control characters as escapes. A
+// byte that is not part of a whole UTF-8 character (a file name of another
+// encoding) becomes U+FFFD, so that the literal is always valid UTF-8.
 std::string jsonString(std::string_view utf8);
 
 }  // namespace pd::handover

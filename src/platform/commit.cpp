@@ -407,6 +407,8 @@ namespace {
 const std::int64_t processStartNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::system_clock::now().time_since_epoch())
                                         .count();
+// How long a temporary file without permission bits may be on its way to its lock.
+constexpr std::int64_t unlockedNs = 3600LL * 1000000000LL;
 
 std::size_t preparedFor = static_cast<std::size_t>(-1);
 
@@ -459,11 +461,21 @@ void prepareDirectory(const std::string& hostDirectory) {
     // The temporary files of a commit that could not be finished stay for
     // a later run to finish it.
     if (!mended) return;
+    // A temporary file's writer holds a lock on it until it is in place or
+    // removed: one whose lock can be taken is stale, whoever made it. One
+    // without permission bits may be new and not yet locked (where the
+    // system cannot lock a file before it has a name): it is stale only
+    // when it is an hour older than this run.
     for (const HostEntry& e : entries) {
-        const long owner = temporaryOwner(e.name);
-        if (owner <= 0 || (e.kind != HostKind::File && e.kind != HostKind::Missing)) continue;
+        if (!isTemporaryName(e.name) || (e.kind != HostKind::File && e.kind != HostKind::Missing)) continue;
         const std::string path = joinPath(hostDirectory, e.name);
-        if (ended(owner, path)) host.remove(path);
+        HostStatus st;
+        if (host.status(path, st, false) != 0 || st.kind != HostKind::File) continue;
+        if ((st.mode & 07777) == 0 && st.modifiedNs > processStartNs - unlockedNs) continue;
+        int handle = -1;
+        if (host.open(path, HostOpen::Read, 0, handle) != 0) continue;
+        if (host.lock(handle, HostLock::TryExclusive) == 0) host.remove(path);
+        host.close(handle);
     }
 }
 

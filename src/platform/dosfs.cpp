@@ -315,9 +315,9 @@ bool dosMatch(std::string_view pattern, std::string_view name) {
 struct Listing {
     std::vector<std::string> names;
     size_t next = 0;
-    // Host paths left out because they cannot be DOS names, not yet taken;
-    // and every one ever taken, so that each is named once in a run.
-    std::vector<std::string> skipped;
+    // Host files left out (no DOS name, or only their case differs), not
+    // yet taken; and every one ever taken, so that each is named once in a run.
+    std::vector<SkippedName> skipped;
     std::set<std::string> named;
 };
 
@@ -326,7 +326,7 @@ Listing& listing() {
     return l;
 }
 
-std::vector<std::string> listMatches(std::string_view pattern, std::vector<std::string>& skipped) {
+std::vector<std::string> listMatches(std::string_view pattern, std::vector<SkippedName>& skipped) {
     size_t cut = pattern.find_last_of("\\/");
     std::string_view dirPart, namePart;
     if (cut != std::string_view::npos) {
@@ -354,7 +354,7 @@ std::vector<std::string> listMatches(std::string_view pattern, std::vector<std::
         if (error == ENOENT || error == ENOTDIR) return {};
         throw PlatformError("cannot list", std::string(pattern), dir.host, errorText(error));
     }
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> hostNames;  // upper case, host name
     for (const HostEntry& entry : entries) {
         const std::string& name = entry.name;
         if (isHiddenName(name)) continue;  // a commit in progress, or one a kill left
@@ -369,13 +369,28 @@ std::vector<std::string> listMatches(std::string_view pattern, std::vector<std::
         }
         if (kind != (directories ? HostKind::Directory : HostKind::File)) continue;
         if (!isDosName(name)) {
-            skipped.push_back(joinHost(dir.host, name));
+            skipped.push_back({joinHost(dir.host, name), notADosNameReason()});
             continue;
         }
-        names.push_back(up);
+        hostNames.emplace_back(up, name);
     }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    // Names equal in upper case are one DOS name: the one it opens is
+    // listed, each other one named with the reason.
+    std::sort(hostNames.begin(), hostNames.end());
+    std::vector<std::string> names;
+    for (std::size_t first = 0; first < hostNames.size();) {
+        std::size_t end = first;
+        while (end < hostNames.size() && hostNames[end].first == hostNames[first].first) ++end;
+        const std::string& up = hostNames[first].first;
+        std::string taken = hostNames[first].second;
+        for (std::size_t k = first; k < end; ++k)
+            if (hostNames[k].second == up) taken = up;
+        for (std::size_t k = first; k < end; ++k)
+            if (hostNames[k].second != taken)
+                skipped.push_back({joinHost(dir.host, hostNames[k].second), caseOnlyReason(joinHost(dir.host, taken))});
+        names.push_back(up);
+        first = end;
+    }
     return names;
 }
 
@@ -497,6 +512,10 @@ struct DosFileData {
     // the commit syncs it.
     int handle = -1;
     std::string tempPath;
+    // Write mode: a second handle of the temporary file whose lock tells
+    // every other run that the file is this run's, until it is in place or
+    // removed (past the commit's close of `handle`).
+    int lockHandle = -1;
     int line = 0;
     int column = 1;
     // Read mode: the text is read in blocks; `readPos` .. `readEnd` of the
@@ -548,12 +567,18 @@ void noteNewEntries(const std::map<std::string, std::pair<bool, std::vector<std:
 // handle is let go. The temporary file was never listed: the listing keeps
 // its stamp, so that a batch whose saves fail (a full disk) does not read it
 // again each time.
+void releaseLock(DosFileData& d) {
+    if (d.lockHandle >= 0) hostFiles().close(d.lockHandle);
+    d.lockHandle = -1;
+}
+
 void releaseTemporary(DosFileData& d) {
     HostFiles& host = hostFiles();
     if (d.handle >= 0) {
         host.close(d.handle);
         d.handle = -1;
     }
+    releaseLock(d);
     if (!d.tempPath.empty()) {
         const std::string directory = parentOf(d.tempPath);
         const bool current = listingIsCurrent(directory);
@@ -625,12 +650,18 @@ void openForReplacing(DosFileData& d, const std::string& action) {
     const bool current = listingIsCurrent(dir);
     int error = EEXIST;
     for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        d.tempPath = joinHost(dir, temporaryNameOf(name, host.processId(), attempt));
+        d.tempPath = joinHost(dir, temporaryNameOf(name));
         error = host.open(d.tempPath, HostOpen::CreateNew, mode, d.handle);
     }
     if (error) {
         d.tempPath.clear();
         d.handle = -1;
+        throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
+    }
+    error = host.open(d.tempPath, HostOpen::Read, 0, d.lockHandle);
+    if (!error) error = host.lock(d.lockHandle, HostLock::Shared);
+    if (error) {
+        releaseTemporary(d);
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
     }
     noteOwnChange(dir, nullptr, current);
@@ -866,7 +897,10 @@ void commitFiles(std::vector<DosFile>& files) {
         d.handle = entries[i].handle;
         d.staged = false;
         // A commit the next run finishes keeps its temporary files for it.
-        if (entries[i].placed || (failure && failure->pending)) d.tempPath.clear();
+        if (entries[i].placed || (failure && failure->pending)) {
+            d.tempPath.clear();
+            releaseLock(d);
+        }
         if (entries[i].placed)
             changed[parentOf(d.hostPath)].second.push_back(std::filesystem::path(d.hostPath).filename().string());
     }
@@ -978,6 +1012,18 @@ bool fileExists(std::string_view name) {
     throw PlatformError("cannot find", std::string(name), r->host, errorText(error));
 }
 
+std::optional<FileStamp> fileStamp(std::string_view name) {
+    std::optional<Resolved> r = resolveIfReady(name, "cannot read");
+    if (!r) return std::nullopt;
+    HostStatus st;
+    const int error = hostFiles().status(r->host, st, true);
+    if (error == ENOENT || error == ENOTDIR) return std::nullopt;
+    // A stamp that cannot be taken is no stamp to compare with.
+    if (error) throw PlatformError("cannot read", std::string(name), r->host, errorText(error));
+    if (st.kind != HostKind::File) return std::nullopt;
+    return FileStamp{st.device, st.inode, st.size, st.modifiedNs};
+}
+
 void deleteFile(std::string_view name) {
     Resolved r = resolve(name, "cannot delete");
     HostStatus st;
@@ -1023,13 +1069,13 @@ std::string findFirstFile(std::string_view pattern) {
 
 std::size_t listingReadsForLookup() { return lookupListingReads; }
 
-std::vector<std::string> takeSkippedNames() {
+std::vector<SkippedName> takeSkippedNames() {
     Listing& l = listing();
-    std::vector<std::string> out;
-    for (std::string& path : l.skipped)
-        if (l.named.insert(path).second) out.push_back(std::move(path));
+    std::vector<SkippedName> out;
+    for (SkippedName& s : l.skipped)
+        if (l.named.insert(s.hostPath).second) out.push_back(std::move(s));
     l.skipped.clear();
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin(), out.end(), [](const SkippedName& a, const SkippedName& b) { return a.hostPath < b.hostPath; });
     return out;
 }
 

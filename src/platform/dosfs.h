@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/ending.h"
+#include "platform/host_names.h"
 
 namespace pd {
 
@@ -104,6 +105,20 @@ std::optional<double> parseNumberValue(std::string_view text);
 // cannot be searched) raises PlatformError with the system's reason.
 bool fileExists(std::string_view name);
 void deleteFile(std::string_view name);
+
+// What tells that a file changed since this program read or wrote it: its
+// device and inode (a file put in its place), its size and its modification
+// time to the nanosecond.
+struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    unsigned long long size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file as it is now; nullopt when there is no such file.
+// Another failure raises PlatformError with the system's reason.
+std::optional<FileStamp> fileStamp(std::string_view name);
 // What the path names: a file, a directory, something else, or nothing
 // (also on a drive that is not mapped). A failure other than "does not
 // exist" raises PlatformError.
@@ -120,11 +135,13 @@ void makeDirectories(std::string_view name);
 // exist, or a drive that is not mapped, lists nothing.
 std::string findFirstFile(std::string_view pattern);
 std::string findNextFile();
-// Listings leave out the temporary files of the atomic write, and the host
-// names that cannot be DOS names (a control character, a "\"). The host
-// paths of the latter that the listings left out since the last call, each
-// given once in a run.
-std::vector<std::string> takeSkippedNames();
+// Listings leave out the temporary files of the atomic write, the host
+// names that cannot be DOS names (a control character, a "\"), and the
+// names that only their case tells from another (tank.VHD beside TANK.VHD:
+// the one a DOS name opens is listed, the exact upper-case name or else the
+// first in byte order). The latter two that the listings left out since the
+// last call, with their reason, each given once in a run.
+std::vector<SkippedName> takeSkippedNames();
 // "A:\": the current directory of the current drive.
 std::string currentDirectory();
 // How many times a directory's listing was read for case-blind lookup, since

@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 namespace pd {
 
@@ -49,12 +51,60 @@ struct PosixHost final : HostFiles {
             case HostOpen::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
             case HostOpen::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
         }
-        handle = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+        if (how == HostOpen::CreateNew) {
+            if (int error = createLocked(path, mode, handle); error != ENOTSUP) return error;
+            flags = O_CLOEXEC | O_WRONLY | O_CREAT | O_EXCL;
+        }
+        handle = ::open(path.c_str(), flags, static_cast<mode_t>(how == HostOpen::CreateNew ? 0 : mode));
         if (handle < 0) return errno;
+        if (how == HostOpen::CreateNew) {
+            // Made without permission bits, which it gets once it is locked:
+            // one without them whose lock can be taken may be in between.
+            while (flock(handle, LOCK_SH) != 0 && errno == EINTR) {
+            }
+            ::fchmod(handle, finalMode(mode));
+            return 0;
+        }
         // The user's mask takes bits off a new file; a file that replaces
         // one with those bits gets them back.
         if (how == HostOpen::CreateNew && (mode & ~newFileMode() & 07777) != 0) ::fchmod(handle, mode);
         return 0;
+    }
+    // The mode a new file ends with: the user's mask takes bits off it, but a
+    // file that replaces one with those bits gets them back.
+    unsigned finalMode(unsigned mode) {
+        return (mode & ~newFileMode() & 07777) != 0 ? mode & 07777 : mode & newFileMode();
+    }
+    // A new file made without a name (O_TMPFILE), locked, and only then
+    // linked under its name, so that no moment exists in which it is there
+    // unlocked. ENOTSUP when the file system or the system cannot.
+    int createLocked(const std::string& path, unsigned mode, int& handle) {
+#ifdef O_TMPFILE
+        std::string directory = path.substr(0, path.rfind('/') + 1);
+        if (directory.empty()) directory = ".";
+        handle = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (handle < 0) {
+            handle = -1;
+            return ENOTSUP;
+        }
+        int error = 0;
+        while ((error = flock(handle, LOCK_SH) != 0 ? errno : 0) == EINTR) {
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(handle);
+        if (!error && linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            error = errno;
+        if (error) {
+            ::close(handle);
+            handle = -1;
+            // Without /proc or locks the file is made as any other.
+            return error == EEXIST ? EEXIST : ENOTSUP;
+        }
+        if ((mode & ~newFileMode() & 07777) != 0) ::fchmod(handle, mode);
+        return 0;
+#else
+        (void)path, (void)mode, (void)handle;
+        return ENOTSUP;
+#endif
     }
     int read(int handle, char* into, std::size_t size, std::size_t& got) override {
         for (;;) {
@@ -151,6 +201,13 @@ struct PosixHost final : HostFiles {
         if ((st.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
         if (st.owner == user && user != 0) return (st.mode & S_IWUSR) ? 0 : EACCES;
         return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    }
+    int lock(int handle, HostLock how) override {
+        const int operation = how == HostLock::Shared ? LOCK_SH : LOCK_EX | LOCK_NB;
+        for (;;) {
+            if (flock(handle, operation) == 0) return 0;
+            if (errno != EINTR) return errno;
+        }
     }
     unsigned newFileMode() override {
         if (!fileModeKnown) {

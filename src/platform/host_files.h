@@ -30,9 +30,17 @@ struct HostEntry {
 
 enum class HostOpen : unsigned char {
     Read,       // an existing file, from its start
-    CreateNew,  // a new file that must not exist yet, for writing
+    // A new file that must not exist yet, for writing. Its handle holds a
+    // shared lock on it from before its name appears, where the system can.
+    CreateNew,
     Append,     // writing at the end, the file made when it is missing
 };
+
+// The kernel's advisory lock on an open file: shared, held by every handle
+// of a writer, or exclusive and taken only when no other handle holds one
+// (EWOULDBLOCK otherwise). A handle's lock goes when the handle is closed,
+// and with the process.
+enum class HostLock : unsigned char { Shared, TryExclusive };
 
 // Every call returns 0 or the system's error number (ENOENT, ENOSPC, ...).
 struct HostFiles {
@@ -58,6 +66,7 @@ struct HostFiles {
     virtual int realPath(const std::string& path, std::string& real) = 0;
     // 0 when this user may write the file that `status` describes, else EACCES or EROFS.
     virtual int mayWrite(const std::string& path, const HostStatus& status) = 0;
+    virtual int lock(int handle, HostLock how) = 0;
 
     // Not file calls: the permission bits of a new file (the user's mask
     // applied), this process's number and whether another process runs.

@@ -1,12 +1,30 @@
 #include "platform/host_names.h"
 
+#include <unistd.h>
 
+#include <cstdint>
+#include <ctime>
+#include <random>
 
 namespace pd {
 
 namespace {
 
+constexpr std::string_view temporaryMark = ".postdesign-";
 constexpr std::string_view temporaryEnd = ".tmp~";
+constexpr std::size_t temporaryDigits = 16;
+
+bool isHexDigit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); }
+
+std::uint64_t randomNumber() {
+    static std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(), static_cast<unsigned>(getpid()),
+                           static_cast<unsigned>(std::time(nullptr))};
+        return std::mt19937_64(seed);
+    }();
+    return generator();
+}
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -15,33 +33,23 @@ constexpr std::string_view recordEnd = ".commit~";
 
 }  // namespace
 
-std::string temporaryNameOf(std::string_view name, long pid, unsigned attempt) {
-    std::string text = "." + std::string(name.substr(0, 100)) + "." + std::to_string(pid);
-    if (attempt > 0) text += "-" + std::to_string(attempt);
-    return text + std::string(temporaryEnd);
+std::string temporaryNameOf(std::string_view name) {
+    static const char hex[] = "0123456789abcdef";
+    std::uint64_t number = randomNumber();
+    std::string digits(temporaryDigits, '0');
+    for (std::size_t i = temporaryDigits; i-- > 0; number >>= 4) digits[i] = hex[number & 15];
+    return "." + std::string(name.substr(0, 100)) + std::string(temporaryMark) + digits + std::string(temporaryEnd);
 }
 
-long temporaryOwner(std::string_view name) {
-    if (name.size() < 2 + temporaryEnd.size() || name.front() != '.' || !name.ends_with(temporaryEnd)) return 0;
-    std::string_view stem = name.substr(1, name.size() - 1 - temporaryEnd.size());
-    std::size_t dot = stem.rfind('.');
-    if (dot == std::string_view::npos) return 0;
-    std::string_view tag = stem.substr(dot + 1);
-    std::size_t digits = 0;
-    while (digits < tag.size() && isDigit(tag[digits])) ++digits;
-    if (digits == 0 || digits > 9) return 0;
-    std::string_view rest = tag.substr(digits);
-    if (!rest.empty()) {
-        if (rest.front() != '-' || rest.size() < 2) return 0;
-        for (char ch : rest.substr(1))
-            if (!isDigit(ch)) return 0;
-    }
-    long pid = 0;
-    for (char ch : tag.substr(0, digits)) pid = pid * 10 + (ch - '0');
-    return pid;
+bool isTemporaryName(std::string_view name) {
+    const std::size_t tail = temporaryMark.size() + temporaryDigits + temporaryEnd.size();
+    if (name.size() < 2 + tail || name.front() != '.' || !name.ends_with(temporaryEnd)) return false;
+    std::string_view rest = name.substr(name.size() - tail);
+    if (!rest.starts_with(temporaryMark)) return false;
+    for (char ch : rest.substr(temporaryMark.size(), temporaryDigits))
+        if (!isHexDigit(ch)) return false;
+    return true;
 }
-
-bool isTemporaryName(std::string_view name) { return temporaryOwner(name) > 0; }
 
 std::string commitRecordNameOf(long pid, unsigned long long commit) {
     return std::string(recordStart) + std::to_string(pid) + "-" + std::to_string(commit) + std::string(recordEnd);
@@ -91,8 +99,14 @@ std::string printableName(std::string_view name) {
     return out;
 }
 
-std::string skippedNameMessage(std::string_view hostPath) {
-    return "skipped " + printableName(hostPath) + ": the name cannot be a DOS name (a control character or \"\\\")";
+std::string notADosNameReason() { return "the name cannot be a DOS name (a control character or \"\\\")"; }
+
+std::string caseOnlyReason(std::string_view takenHostPath) {
+    return "only the case of its name tells it from " + std::string(takenHostPath) + ", which is taken";
+}
+
+std::string skippedNameMessage(const SkippedName& skipped) {
+    return "skipped " + printableName(skipped.hostPath) + ": " + printableName(skipped.reason);
 }
 
 }  // namespace pd

@@ -211,7 +211,19 @@ int MemoryHost::open(const std::string& path, HostOpen how, unsigned mode, int& 
         }
     }
     handle = nextHandle++;
-    handles[handle] = Handle{node, 0, how};
+    // A new file is locked by its writer from the start, as on the host.
+    handles[handle] = Handle{node, 0, how, how == HostOpen::CreateNew};
+    return 0;
+}
+
+int MemoryHost::lock(int handle, HostLock how) {
+    auto found = handles.find(handle);
+    if (int error = step("lock", "", false)) return error;
+    if (found == handles.end()) return EBADF;
+    if (how == HostLock::TryExclusive)
+        for (const auto& [other, h] : handles)
+            if (other != handle && h.locked && h.node == found->second.node) return EWOULDBLOCK;
+    found->second.locked = true;
     return 0;
 }
 

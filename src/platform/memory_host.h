@@ -76,6 +76,7 @@ struct MemoryHost final : HostFiles {
     int makeDirectory(const std::string& path) override;
     int realPath(const std::string& path, std::string& real) override;
     int mayWrite(const std::string& path, const HostStatus& status) override;
+    int lock(int handle, HostLock how) override;
     unsigned newFileMode() override { return 0644; }
     long processId() override { return pid; }
     bool processRuns(long owner) override;
@@ -87,6 +88,7 @@ private:
         std::shared_ptr<Node> node;
         std::size_t position = 0;
         HostOpen how = HostOpen::Read;
+        bool locked = false;
     };
     std::shared_ptr<Node> root;
     std::map<int, Handle> handles;

@@ -3,6 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/directory_lock.h"
 #include "platform/dosfs.h"
 #include "platform/write_group.h"
 #include "profile/profile_sections.h"
@@ -84,6 +85,10 @@ void writeFeederLinks(const DesignState& s, ProfileLines& out) {
     out.write(linkLine(kindName + " Index ", context), Ending::LineEnd);
     out.write(allKindsLink, Ending::LineEnd);
     out.write(mainIndexLink, Ending::LineEnd);
+}
+
+std::string quickHelpRootOf(const DesignState& s) {
+    return directoryOfFile(s.qhRootDirectory + std::string(feederFileName));
 }
 
 std::string indexFileOf(const DesignState& s) {

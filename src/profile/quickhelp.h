@@ -54,6 +54,9 @@ void writeFeederContextHeading(const DesignState& s, ProfileLines& out);
 // The three link lines that close a design's context in the feeder file.
 void writeFeederLinks(const DesignState& s, ProfileLines& out);
 
+// The directory that the feeder and index files go to (with its closing
+// "\"): the root's, or "A:\" when the state names none.
+std::string quickHelpRootOf(const DesignState& s);
 // The index file of the design's craft kind ("" for another kind).
 std::string indexFileOf(const DesignState& s);
 // The lines of the index files a batch run has read, kept up to date as it

@@ -1,4 +1,5 @@
-// Host files that a listing left out because no DOS name can say them.
+// Host files that a listing left out: no DOS name can say them, or only
+// their case tells them from the one that is taken.
 #include "platform/dosfs.h"
 #include "platform/host_names.h"
 #include "standutl/helpers.h"
@@ -6,8 +7,8 @@
 namespace pd {
 
 void showSkippedNames() {
-    for (const std::string& path : takeSkippedNames()) {
-        std::string message = skippedNameMessage(path);
+    for (const SkippedName& skipped : takeSkippedNames()) {
+        std::string message = skippedNameMessage(skipped);
         message[0] = 'S';
         showPromptError(message);
     }

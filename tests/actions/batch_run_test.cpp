@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/temp_drive.h"
+#include "actions/batch_loop.h"
 #include "actions/batch_run.h"
 #include "files/design_file.h"
 #include "actions/save_design.h"
@@ -234,6 +235,45 @@ TEST_F(BatchTest, CommandLineResave) {
     // Feeder mode: the feeder file and the closing links of the kind indexes.
     EXPECT_TRUE(fs::exists(drive.path / "VEHQH.TXT"));
     EXPECT_NE(bytesOf(drive / "VEHINDH.TXT").find("h.mcontents"), std::string::npos);
+}
+
+// A design that another program changes after the run read it is left as
+// that program made it: reported, its profile and description line not
+// written; the designs before and after it are saved.
+TEST_F(BatchTest, ADesignChangedAfterItWasReadIsReportedAndLeft) {
+    const std::string edited = bytesOf(drive / "d/OSPREY.VHD") + "\r\n";
+    struct EditWhileHeld : CalcProgress {
+        std::string path, text;
+        bool made = false;
+        void start(DesignState& loaded) override {
+            // The second design, loaded: another program saves its own edit.
+            if (!made && loaded.designFileName.find("OSPREY") != std::string::npos) test::putBytes(path, text);
+            made = made || loaded.designFileName.find("OSPREY") != std::string::npos;
+        }
+    } editor;
+    editor.path = drive / "d/OSPREY.VHD";
+    editor.text = edited;
+    std::vector<BatchDesign> done;
+    BatchFrontEnd front;
+    front.directoryOf = [](const std::string& operand) { return std::optional<std::string>(operand); };
+    front.noFiles = [](const std::string&) {};
+    front.chooseFeeder = [] { return 2.0f; };
+    front.designStarted = [](const BatchDesign&) {};
+    front.designDone = [&done](const BatchDesign& d) { done.push_back(d); };
+    front.failed = [](const std::string& message) { ADD_FAILURE() << message; };
+    front.directoryDone = [] {};
+    front.progress = &editor;
+    EXPECT_EQ(runBatch(s, {"T:\\d\\"}, front), 1);
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_FALSE(done[0].failed) << done[0].failure;
+    EXPECT_TRUE(done[1].failed);
+    EXPECT_EQ(done[1].failure, "T:\\d\\OSPREY.VHD (" + (drive / "d/OSPREY.VHD") +
+                                   "): changed by another program since it was read");
+    EXPECT_FALSE(done[2].failed) << done[2].failure;
+    EXPECT_TRUE(bytesOf(drive / "d/OSPREY.VHD") == edited);
+    EXPECT_FALSE(fs::exists(drive.path / "d/OSPREY.VHP"));
+    EXPECT_EQ(bytesOf(drive / "d/DESCRIPT.ION").find("OSPREY"), std::string::npos);
+    EXPECT_TRUE(fs::exists(drive.path / "d/RANGER.VHP"));
 }
 
 // Feeder mode over several directories is one feeder run: the indexes are

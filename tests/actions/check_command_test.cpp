@@ -27,6 +27,27 @@ CheckRun check(bool json, const std::vector<std::string>& designs) {
     return {status, out.str(), err.str()};
 }
 
+// Any bytes of a file name give valid UTF-8 JSON: a byte that is no part of
+// a UTF-8 character is shown as U+FFFD, the rest of the name as it is.
+TEST(CheckCommandRun, JsonIsValidUtf8ForAnyFileName) {
+    TempDrive drive;
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"bad\xff.VHD", "bad\xef\xbf\xbd.VHD"},
+        {"cut\xc3.VHD", "cut\xef\xbf\xbd.VHD"},
+        {"caf\xc3\xa9.VHD", "caf\xc3\xa9.VHD"},
+        {"long\xc0\xaf.VHD", "long\xef\xbf\xbd\xef\xbf\xbd.VHD"},
+        {"sur\xed\xa0\x80.VHD", "sur\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.VHD"},
+    };
+    for (const auto& [name, shown] : names) {
+        std::filesystem::copy_file(examplesDirectory / "RANGER.VHD", drive.path(name));
+        CheckRun run = check(true, {drive.path(name).string()});
+        EXPECT_EQ(run.status, checkAllWithinLimits) << run.err;
+        nlohmann::json parsed;
+        ASSERT_NO_THROW(parsed = nlohmann::json::parse(run.out)) << run.out;
+        EXPECT_EQ(parsed[0]["file"].get<std::string>(), drive.path(shown).string());
+    }
+}
+
 TEST(CheckCommandRun, EachDesignFromTheStartingState) {
     TempDrive drive;
     for (const char* file : {"RANGER.VHD", "OSPREY.VHD", "KESTREL.VHD"})

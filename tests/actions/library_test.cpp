@@ -62,8 +62,9 @@ struct LibraryTest : ::testing::Test {
     void expectEveryLinkResolves(const std::string& site) {
         std::size_t pages = 0;
         for (const auto& entry : fs::directory_iterator(site)) {
-            ++pages;
             const std::string name = entry.path().filename().string();
+            if (name == ".postdesign-pages") continue;  // the list of the pages it wrote
+            ++pages;
             EXPECT_TRUE(std::regex_match(name, std::regex("[a-z0-9-]+\\.html|designs\\.js"))) << name;
             for (const std::string& href : hrefsOf(bytesOf(entry.path().string()))) {
                 if (href == "data:,") continue;
@@ -244,6 +245,49 @@ TEST_F(LibraryTest, ExitStatusOneWhenTheRootCannotBeReadOrTheOutputWritten) {
     EXPECT_NE(errors.find("index.html"), std::string::npos) << errors;
     fs::remove(drive.path / "site/index.html");
     EXPECT_EQ(library(drive / "root", drive / "site", &errors), 0) << errors;
+}
+
+// OUTDIR as another program may have left it: a link where a page goes is
+// replaced by the page, never written through; a page of an earlier run
+// for a design no longer in ROOT goes, and no file this program did not
+// write is ever removed.
+TEST_F(LibraryTest, LinksAreReplacedAndOnlyItsOwnOldPagesRemoved) {
+    putBytes(drive / "root/VEHQH.TXT",
+             crlf({".context Alpha", "VEHICLE ID:     Alpha  TL A  Cr100.0", "\\a\\bMain Index\\b\\vh.contents",
+                   ".context Beta", "VEHICLE ID:     Beta  TL A  Cr100.0", "\\a\\bMain Index\\b\\vh.contents"}));
+    fs::create_directories(drive.path / "site");
+    putBytes(drive / "victim.txt", "precious");
+    fs::create_symlink(drive.path / "victim.txt", drive.path / "site/index.html");
+    putBytes(drive / "site/notes.html", "the user's own");
+    std::string errors;
+    ASSERT_EQ(library(drive / "root", drive / "site", &errors), 0) << errors;
+    EXPECT_EQ(bytesOf(drive / "victim.txt"), "precious");
+    EXPECT_FALSE(fs::is_symlink(drive.path / "site/index.html"));
+    EXPECT_NE(bytesOf(drive / "site/index.html").find("Alpha"), std::string::npos);
+    std::set<std::string> before;
+    for (const auto& e : fs::directory_iterator(drive.path / "site")) before.insert(e.path().filename().string());
+
+    // Beta leaves ROOT: its page goes, with nothing else.
+    putBytes(drive / "root/VEHQH.TXT",
+             crlf({".context Alpha", "VEHICLE ID:     Alpha  TL A  Cr100.0", "\\a\\bMain Index\\b\\vh.contents"}));
+    ASSERT_EQ(library(drive / "root", drive / "site", &errors), 0) << errors;
+    std::set<std::string> after;
+    for (const auto& e : fs::directory_iterator(drive.path / "site")) after.insert(e.path().filename().string());
+    std::vector<std::string> gone;
+    for (const std::string& name : before)
+        if (!after.count(name)) gone.push_back(name);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_NE(gone[0].find("beta"), std::string::npos) << gone[0];
+    EXPECT_TRUE(after.count("notes.html"));
+    EXPECT_EQ(bytesOf(drive / "site/notes.html"), "the user's own");
+    expectEveryLinkResolves(drive / "site");
+    // A list that names a file this program never writes leaves it alone.
+    putBytes(drive / "site/.postdesign-pages", "../victim.txt\r\nnotes.html\r\n.hidden.html\r\n");
+    putBytes(drive / "site/.hidden.html", "");
+    ASSERT_EQ(library(drive / "root", drive / "site", &errors), 0) << errors;
+    EXPECT_EQ(bytesOf(drive / "victim.txt"), "precious");
+    EXPECT_TRUE(fs::exists(drive.path / "site/.hidden.html"));
+    EXPECT_EQ(bytesOf(drive / "site/notes.html"), "the user's own");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/dosfs.h"
 #include "platform/other_user.h"
@@ -223,6 +224,40 @@ TEST_F(DescriptionTest, HeldTableTakesBackTheLinesOfADroppedPart) {
     std::string path = "C:\\NOSUCH\\X.VHD";
     held.write(directory, path, "x", &group);
     EXPECT_THROW(held.stage(group), PlatformError);
+}
+
+// Another program changes DESCRIPT.ION while the run holds it: its lines
+// are kept as it left them, and only the run's own lines are applied, also
+// after the run has written the file once (and whatever the other program
+// did to a line of the run's files: the run's own description holds).
+TEST_F(DescriptionTest, HeldTableKeepsWhatAnotherProgramChangedMeanwhile) {
+    DescriptionTables held;
+    WriteGroup group;
+    auto record = [&](const std::string& name, const std::string& text) {
+        std::string directory;
+        std::string path = "C:\\DESIGNS\\" + name;
+        held.write(directory, path, text, &group);
+    };
+    putBytes(c / "DESIGNS/DESCRIPT.ION", "README.TXT notes\r\nONE.VHD old one\r\n");
+    record("ONE.VHD", "one");
+    putBytes(c / "DESIGNS/DESCRIPT.ION", "README.TXT notes, edited\r\nONE.VHD old one\r\nNEW.TXT x\r\n");
+    held.stage(group);
+    commitGroup(group);
+    EXPECT_EQ(descriptions(), "README.TXT notes, edited\r\nONE.VHD " + padded("one") + "\r\nNEW.TXT x\r\n");
+    // A group that is dropped after the merge takes back only its own line.
+    record("GONE.VHD", "gone");
+    {
+        std::ofstream append(c / "DESIGNS/DESCRIPT.ION", std::ios::binary | std::ios::app);
+        append << "ONE.VHD changed by hand\r\nLATER.TXT y\r\n";
+    }
+    held.stage(group);
+    dropToMark(group, GroupMark{});
+    record("TWO.VHD", "two");
+    held.stage(group);
+    commitGroup(group);
+    EXPECT_EQ(descriptions(), "README.TXT notes, edited\r\nONE.VHD " + padded("one") +
+                                  "\r\nNEW.TXT x\r\nONE.VHD " + padded("one") + "\r\nLATER.TXT y\r\nTWO.VHD " +
+                                  padded("two") + "\r\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "handover/handover.h"
+#include "platform/host_names.h"
 #include "platform/other_user.h"
 #include "handover/sample_state.h"
 
@@ -539,7 +540,8 @@ TEST_F(HandoverFile, WrittenFileReadsBackAndLeavesNoTemporaryFile) {
     DesignState s = busySample();
     std::string path = (dir / "handover.json").string();
     // A temporary file that a killed run left behind goes with the write.
-    put(dir / ".handover.json.999999999.tmp~", "{\"suiteVer");
+    const std::string left = temporaryNameOf("handover.json");
+    put(dir / left, "{\"suiteVer");
     writeHandoverFile(path, s);
     EXPECT_EQ(entries(), std::vector<std::string>{"handover.json"});
     EXPECT_EQ(contents(path), stateToJson(s));

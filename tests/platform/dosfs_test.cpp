@@ -1,12 +1,15 @@
 #include "platform/dosfs.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -370,39 +373,49 @@ TEST_F(DosFsTest, ExistenceFailuresOtherThanMissingAreReported) {
 }
 
 // The temporary file of a write that a kill ended stays out of every listing,
-// and the next write into its directory removes it; one whose process still
-// runs is left alone.
+// and the next write into its directory removes it. One whose lock is held
+// (its write goes on, in any process) stays, as does a new one not yet
+// locked (without permission bits), and so does every file that only looks like one: other programs'
+// ".NAME.DIGITS.tmp~" are theirs.
 TEST_F(DosFsTest, StaleTemporaryFilesAreNeverListedAndRemovedByTheNextWrite) {
-    pid_t child = fork();
-    if (child == 0) _exit(0);
-    ASSERT_GT(child, 0);
-    waitpid(child, nullptr, 0);
-    const std::string stale = temporaryNameOf("TANK.VHD", child, 0);
-    const std::string staleRetry = temporaryNameOf("TANK.VHD", child, 3);
-    const std::string live = temporaryNameOf("OTHER.VHD", getppid(), 0);
-    // This process's own number, left by a killed run whose number came round again.
-    const std::string reused = temporaryNameOf("THIRD.VHD", getpid(), 0);
-    for (const std::string& name : {stale, staleRetry, live, reused}) putBytes(root / name, "half a design");
-    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    fs::last_write_time(root / reused, longAgo);
-    putBytes(root / ".TANK.VHD.notes.tmp~", "");  // not of that form
+    const std::string stale = temporaryNameOf("TANK.VHD");
+    const std::string held = temporaryNameOf("OTHER.VHD");
+    const std::string fresh = temporaryNameOf("THIRD.VHD");
+    const std::vector<std::string> others = {".TANK.VHD.notes.tmp~", ".thesis.tex.31337.tmp~", ".x.123.tmp~"};
+    for (const std::string& name : {stale, held, fresh}) putBytes(root / name, "half a design");
+    for (const std::string& name : others) putBytes(root / name, "");
+    // Made a moment ago and not yet locked: no permission bits yet.
+    chmod((root / fresh).c_str(), 0);
+    const int lock = open((root / held).c_str(), O_RDONLY | O_CLOEXEC);  // another writer's lock
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
 
-    EXPECT_EQ(listAll("*.*"), std::vector<std::string>{".TANK.VHD.NOTES.TMP~"});
-    EXPECT_EQ(listAll("*"), std::vector<std::string>{".TANK.VHD.NOTES.TMP~"});
+    EXPECT_EQ(listAll("*.*"), (std::vector<std::string>{".TANK.VHD.NOTES.TMP~", ".THESIS.TEX.31337.TMP~", ".X.123.TMP~"}));
     writeFile("A:\\NEW.VHD", {"new"});
-    EXPECT_EQ(entriesOf(root.str()), (std::vector<std::string>{live, ".TANK.VHD.notes.tmp~", "NEW.VHD"}));
+    close(lock);
+    std::vector<std::string> expected = {held, fresh, "NEW.VHD"};
+    expected.insert(expected.end(), others.begin(), others.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entriesOf(root.str()), expected);
 }
 
-TEST(TemporaryNames, OwnerIsTheProcessNumberOfTheName) {
-    EXPECT_EQ(temporaryNameOf("TANK.VHD", 4242, 0), ".TANK.VHD.4242.tmp~");
-    EXPECT_EQ(temporaryNameOf("TANK.VHD", 4242, 2), ".TANK.VHD.4242-2.tmp~");
-    const std::pair<std::string, long> cases[] = {
-        {".TANK.VHD.4242.tmp~", 4242}, {".TANK.VHD.4242-2.tmp~", 4242}, {".X.1.tmp~", 1},
-        {".TANK.VHD.tmp~", 0},         {"TANK.VHD.4242.tmp~", 0},       {".TANK.VHD.42a.tmp~", 0},
-        {".TANK.VHD.4242-.tmp~", 0},   {".TANK.VHD.4242.tmp", 0},       {".4242.tmp~", 0},
-        {".TANK.VHD.12345678901.tmp~", 0},
+TEST(TemporaryNames, CarryTheMarkAndRandomDigits) {
+    const std::string name = temporaryNameOf("TANK.VHD");
+    EXPECT_EQ(name.rfind(".TANK.VHD.postdesign-", 0), 0u) << name;
+    EXPECT_TRUE(name.ends_with(".tmp~")) << name;
+    EXPECT_NE(temporaryNameOf("TANK.VHD"), name);
+    const std::pair<std::string, bool> cases[] = {
+        {name, true},
+        {".X.postdesign-0123456789abcdef.tmp~", true},
+        {".X.postdesign-0123456789abcde.tmp~", false},
+        {".X.postdesign-0123456789ABCDEF.tmp~", false},
+        {"X.postdesign-0123456789abcdef.tmp~", false},
+        {".postdesign-0123456789abcdef.tmp~", false},
+        {".TANK.VHD.4242.tmp~", false},
+        {".x.123.tmp~", false},
+        {".X.postdesign-0123456789abcdef.tmp", false},
     };
-    for (const auto& [name, owner] : cases) EXPECT_EQ(temporaryOwner(name), owner) << name;
+    for (const auto& [text, temporary] : cases) EXPECT_EQ(isTemporaryName(text), temporary) << text;
 }
 
 // A line feed or a backslash in a host name cannot be said in DOS: the
@@ -412,10 +425,12 @@ TEST_F(DosFsTest, NamesThatCannotBeDosNamesAreLeftOutAndNamedOnce) {
     for (const char* name : {"GOOD.VHD", "new\nline.VHD", "back\\slash.VHD", "tab\tbed.VHD", "del\x7f.VHD"})
         putBytes(root / name, "");
     EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"GOOD.VHD"});
-    EXPECT_EQ(takeSkippedNames(), (std::vector<std::string>{root / "back\\slash.VHD", root / "del\x7f.VHD",
-                                                            root / "new\nline.VHD", root / "tab\tbed.VHD"}));
+    std::vector<SkippedName> expected;
+    for (const char* name : {"back\\slash.VHD", "del\x7f.VHD", "new\nline.VHD", "tab\tbed.VHD"})
+        expected.push_back({root / name, notADosNameReason()});
+    EXPECT_EQ(takeSkippedNames(), expected);
     EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"GOOD.VHD"});
-    EXPECT_EQ(takeSkippedNames(), std::vector<std::string>{});
+    EXPECT_EQ(takeSkippedNames(), std::vector<SkippedName>{});
     EXPECT_EQ(printableName("new\nline\r\x01.VHD"), "new\\nline\\r\\x01.VHD");
 }
 
@@ -425,7 +440,22 @@ TEST_F(DosFsTest, NamesEqualInUpperCaseResolveTheSameWayEveryTime) {
     putBytes(root / "Tank.Vhd", "mixed");
     EXPECT_EQ(hostPathOf("tank.vhd"), root / "tank.vhd");  // the exact name first
     EXPECT_EQ(hostPathOf("TANK.vhd"), root / "TANK.VHD");  // else the first in byte order
+    // Listed once, as the one its DOS name opens; each other one is named
+    // with the reason, once.
+    takeSkippedNames();
     EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"TANK.VHD"});
+    EXPECT_EQ(takeSkippedNames(), (std::vector<SkippedName>{{root / "Tank.Vhd", caseOnlyReason(root / "TANK.VHD")},
+                                                            {root / "tank.vhd", caseOnlyReason(root / "TANK.VHD")}}));
+    EXPECT_EQ(skippedNameMessage({root / "tank.vhd", caseOnlyReason(root / "TANK.VHD")}),
+              "skipped " + root / "tank.vhd" + ": only the case of its name tells it from " + root / "TANK.VHD" +
+                  ", which is taken");
+    // Without the exact upper-case name, the first in byte order is taken.
+    fs::remove(root.path / "TANK.VHD");
+    fs::remove(root.path / "tank.vhd");
+    putBytes(root / "tank.VHD", "lower");
+    EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"TANK.VHD"});
+    EXPECT_EQ(takeSkippedNames(), (std::vector<SkippedName>{{root / "tank.VHD", caseOnlyReason(root / "Tank.Vhd")}}));
+    EXPECT_EQ(hostPathOf("TANK.VHD"), root / "Tank.Vhd");
 }
 
 TEST_F(DosFsTest, ListingsFollowDosWildcardsInUpperCaseOrder) {
