@@ -1,6 +1,8 @@
 #include "actions/lock_waits.h"
 
 #include "console/console.h"
+#include "format/columns.h"
+#include "platform/interruption.h"
 #include "standutl/helpers.h"
 
 namespace pd {
@@ -26,10 +28,18 @@ LockWait screenLockWait() {
         }
         presentScreen();
     };
+    // Ctrl-C comes as a key, or as SIGINT where the terminal makes one of it.
     wait.stop = [] {
+        if (interruptingSignal() != 0) return true;
         for (std::string key = readKey(); !key.empty(); key = readKey())
             if (key == std::string(1, ctrlC)) return true;
         return false;
+    };
+    wait.over = [] {
+        locate(24, 1);
+        printText(std::string(screenColumns - 1, ' '), Ending::None);
+        clearPromptLine();
+        presentScreen();
     };
     return wait;
 }

@@ -1,6 +1,10 @@
 #include "actions/save_design.h"
 
+#include <csignal>
+#include <optional>
+
 #include "actions/lock_waits.h"
+#include "platform/interruption.h"
 #include "files/design_file.h"
 #include "platform/write_group.h"
 #include "actions/held_files.h"
@@ -11,6 +15,34 @@
 #include "standutl/file_selector.h"
 
 namespace pd {
+
+namespace {
+
+// The menu's save waits on the prompt row for directories that another
+// program writes; Ctrl-C (SIGINT) ends that wait and fails the save, and the
+// menu goes on with the design still in memory. Another signal that came
+// meanwhile ends the program once the wait is over, as it would have.
+DirectoryLocks lockForSave(const std::vector<std::string>& directories) {
+    int signal = 0;
+    std::optional<DirectoryLocks> locks;
+    {
+        InterruptionGuard guard;
+        try {
+            locks = lockDirectories(directories, screenLockWait());
+        } catch (const PlatformError&) {
+            signal = interruptingSignal();
+            clearInterruption();
+            if (signal == 0 || signal == SIGINT) throw;
+        }
+        if (!signal) signal = interruptingSignal();
+        clearInterruption();
+    }
+    if (signal != 0 && signal != SIGINT) raise(signal);
+    if (!locks) throw PlatformError("cannot write", directories.front(), "", "interrupted");
+    return std::move(*locks);
+}
+
+}  // namespace
 
 bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProgress& progress) {
     return saveDesign(s, std::move(fileName), feederFlag, progress, nullptr, drawHeading);
@@ -27,7 +59,7 @@ bool saveDesign(DesignState& s, std::string fileName, float feederFlag, CalcProg
     // One writer per directory: the design's and the quick-help root's are
     // this save's until it is done (a batch holds them for its whole run).
     DirectoryLocks locks;
-    if (!held) locks = lockDirectories({directoryOfFile(fileName), quickHelpRootOf(s)}, screenLockWait());
+    if (!held) locks = lockForSave({directoryOfFile(fileName), quickHelpRootOf(s)});
     const std::string previousFileName = s.designFileName;
     const int16_t previousChanged = s.designChanged;
     // Design file, profile (or feeder entry), index entry and both

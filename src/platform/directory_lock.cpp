@@ -121,12 +121,14 @@ DirectoryLocks lockDirectories(const std::vector<std::string>& dosDirectories, c
             if (!told && wait.waiting) wait.waiting(w.dos, w.host);
             told = true;
             if (wait.stop && wait.stop()) {
+                if (wait.over) wait.over();
                 closeFrom(i);
                 throw PlatformError("cannot write", w.dos, w.host,
                                     "another program is writing there, and the wait for it was ended");
             }
             std::this_thread::sleep_for(pollInterval);
         }
+        if (told && wait.over) wait.over();
         held[w.key] = HeldLock{w.fd, 1};
         locks.held.push_back(w.key);
     }

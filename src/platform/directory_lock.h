@@ -18,6 +18,8 @@ struct LockWait {
     std::function<void(const std::string& dosDirectory, const std::string& hostDirectory)> waiting;
     // Asked while waiting, a few times a second; true ends the wait (Ctrl-C).
     std::function<bool()> stop;
+    // The wait that was told is over (the lock taken, or the wait ended).
+    std::function<void()> over;
 };
 
 // The locks a run holds; released when it goes. A directory this process

@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <sys/file.h>
+
+#include <fcntl.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -118,6 +126,45 @@ TEST_F(SaveDesignTest, AnInvalidDesignsDescriptionEndsInNo) {
     EXPECT_EQ(bytesOf(drive / "d/DESCRIPT.ION"),
               "OSPREY.VHD Osprey utility helicopter      TLB (H) No\r\n"
               "OSPREY.VHP Osprey utility helicopter      TLB (H) No\r\n");
+}
+
+// A save waits for a directory that another program is writing, saying so
+// on the prompt rows; Ctrl-C ends the wait: the save fails, nothing is
+// written, the design keeps its changed mark and the rows are cleared.
+TEST_F(SaveDesignTest, CtrlCEndsTheWaitForADirectoryAnotherProgramWrites) {
+    ASSERT_TRUE(readDesignFile(s, "T:\\d\\RANGER.VHD", silent));
+    s.designChanged = 1;
+    int ready[2], finish[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(finish), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open((drive.path / "d").c_str(), O_RDONLY | O_DIRECTORY);
+        flock(fd, LOCK_EX);
+        char byte = 'x';
+        (void)!write(ready[1], &byte, 1);
+        (void)!read(finish[0], &byte, 1);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    const auto before = snapshot();
+    sc.typeAhead("\x03");
+    std::string message;
+    try {
+        saveDesign(s, "T:\\d\\RANGER.VHD", 0, silent);
+    } catch (const PlatformError& e) {
+        message = e.what();
+    }
+    (void)!write(finish[1], "x", 1);
+    waitpid(holder, nullptr, 0);
+    EXPECT_NE(message.find("another program is writing there, and the wait for it was ended"), std::string::npos)
+        << message;
+    EXPECT_EQ(changedFiles(before, snapshot()), std::vector<std::string>{});
+    EXPECT_EQ(s.designChanged, 1);
+    EXPECT_EQ(sc.rowTrimmed(23), "");
+    EXPECT_EQ(sc.rowTrimmed(24), "");
+    for (int fd : {ready[0], ready[1], finish[0], finish[1]}) close(fd);
 }
 
 }  // namespace
