@@ -62,7 +62,8 @@ bench:
 # build-fuzz/artifacts. Then the kill test and the random keys run longer.
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 2
-FUZZ_TARGETS := design_file handover description text_files key_decoder quickhelp
+FUZZ_TARGETS := design_file handover description text_files key_decoder quickhelp command_line directory_list \
+  dos_paths held_tables
 FUZZ_SEEDS_design_file := examples tests/data/damaged
 FUZZ_SEEDS_handover := data
 FUZZ_SEEDS_text_files := examples tests/data/golden

@@ -3,10 +3,19 @@
 # three sample designs in turn. With --descriptions it also writes a
 # DESCRIPT.ION that already describes some of them (in mixed case and out of
 # order) besides lines of other files, as a library that has been in use has.
-#   bench/generate_designs.sh [--descriptions] N DIRECTORY
+# With --unique each design gets a name of its own ("Design D00001"), as the
+# designs of a real library have, instead of the three samples' names.
+#   bench/generate_designs.sh [--descriptions] [--unique] N DIRECTORY
 set -euo pipefail
 descriptions=0
-if [ "${1:-}" = "--descriptions" ]; then descriptions=1; shift; fi
+unique=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --descriptions) descriptions=1; shift ;;
+        --unique) unique=1; shift ;;
+        *) break ;;
+    esac
+done
 count=${1:?number of designs}
 directory=${2:?directory}
 examples="$(cd "$(dirname "${BASH_SOURCE[0]}")/../examples" && pwd)"
@@ -26,6 +35,18 @@ copy() { local source=$1; shift; [ $# -gt 0 ] && tee "$@" <"$source" >/dev/null;
 copy "$examples/${samples[0]}.VHD" "${vhd0[@]}"; copy "$examples/${samples[0]}.VHN" "${vhn0[@]}"
 copy "$examples/${samples[1]}.VHD" "${vhd1[@]+"${vhd1[@]}"}"; copy "$examples/${samples[1]}.VHN" "${vhn1[@]+"${vhn1[@]}"}"
 copy "$examples/${samples[2]}.VHD" "${vhd2[@]+"${vhd2[@]}"}"; copy "$examples/${samples[2]}.VHN" "${vhn2[@]+"${vhn2[@]}"}"
+
+if [ "$unique" = 1 ]; then
+    # The design name is the file's first line, 30 characters wide.
+    for vhd in "$directory"/D*.VHD; do printf '%s\n' "$vhd"; done | LC_ALL=C awk '
+        { file = $0; name = file; sub(/.*\//, "", name); sub(/\.VHD$/, "", name)
+          first = 1; lines = ""
+          while ((getline line < file) > 0) {
+              if (first) { line = sprintf("%-30s\r", "Design " name); first = 0 }
+              lines = lines line "\n"
+          }
+          close(file); printf "%s", lines > file; close(file) }'
+fi
 
 if [ "$descriptions" = 1 ]; then
     {

@@ -27,13 +27,6 @@ std::vector<std::string> linesOf(const std::string& bytes) {
     return lines;
 }
 
-std::string takeLine(std::string& rest) {
-    std::size_t end = rest.find('\n');
-    std::string line = rest.substr(0, end);
-    rest = end == std::string::npos ? "" : rest.substr(end + 1);
-    return line;
-}
-
 bool describes(const std::string& line, const std::string& name) {
     if (line.size() < name.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -48,8 +41,8 @@ bool describes(const std::string& line, const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& drive = pd::fuzz::drive();
     std::string rest(reinterpret_cast<const char*>(data), size);
-    std::string name = takeLine(rest).substr(0, 12);
-    const std::string description = takeLine(rest);
+    std::string name = pd::fuzz::takeLine(rest).substr(0, 12);
+    const std::string description = pd::fuzz::takeLine(rest);
     if (name.empty() || name.find_first_of("\\/:*?\r") != std::string::npos || name[0] == '.' ||
         name.find('\0') != std::string::npos)
         return 0;
@@ -85,5 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fileName = name;
     std::string found = pd::readFileDescription(directory, fileName);
     if (own < 0 && found != entry) pd::fuzz::fault("the added description is not found");
+    // Once more with a file call failing: the file is as it was, or updated
+    // in place (the same lines, the file's own one replaced).
+    const std::string updated = drive.get("DESCRIPT.ION");
+    pd::fuzz::withFailingCall(data, size, [&] {
+        std::string d = "T:\\";
+        std::string f = name;
+        pd::writeFileDescription(d, f, description + "!");
+    });
+    const std::string now = drive.get("DESCRIPT.ION");
+    if (now != updated && linesOf(now).size() != linesOf(updated).size())
+        pd::fuzz::fault("a write that met a failure lost or added lines");
     return 0;
 }

@@ -1,7 +1,8 @@
 // The design-file reader on any bytes: a file it takes is recalculated and
 // written, and the written file reads back. One more round gives the same
 // bytes again (the first round may round the file's numbers to the seven
-// digits the writer keeps).
+// digits the writer keeps). A round with a file call failing leaves the
+// written file whole or not there.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,5 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!readInto(s, "B.VHD")) pd::fuzz::fault("a design file written twice does not read back");
     if (!writeFrom(s, "C.VHD")) pd::fuzz::fault("a design read back twice cannot be written");
     if (drive.get("B.VHD") != drive.get("C.VHD")) pd::fuzz::fault("the design file changes on every round");
+    // Once more with a file call failing: the new file is whole or not there.
+    if (pd::fileExists("T:\\F.VHD")) pd::deleteFile("T:\\F.VHD");
+    pd::fuzz::withFailingCall(data, size, [] {
+        pd::DesignState t = startState();
+        pd::CalcProgress silent;
+        if (pd::readDesignFile(t, "T:\\IN.VHD", silent)) pd::writeDesignFile(t, "T:\\F.VHD");
+    });
+    if (drive.memory.fileBytes("/t/F.VHD") && drive.get("F.VHD") != drive.get("A.VHD"))
+        pd::fuzz::fault("a write that met a failure left a torn file");
     return 0;
 }

@@ -1,44 +1,32 @@
-// What every fuzz target shares: a scratch directory mapped as drive T:
-// (in memory where /dev/shm is there, so that a run is not slowed by the
-// disk), a console model that nobody sees, and a check that ends the run.
+// What every fuzz target shares: a drive T: on a file system in memory (no
+// disk, no sync, so that a run goes at the speed of the code), a console
+// model that nobody sees, a check that ends the run, and a second run of a
+// step with one file call failing, the call chosen by the input.
 #pragma once
 
-#include <unistd.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <exception>
 #include <string>
 #include <string_view>
 
 #include "console/scripted_console.h"
 #include "platform/dosfs.h"
+#include "platform/host_names.h"
+#include "platform/memory_host.h"
 
 namespace pd::fuzz {
 
 struct Drive {
-    std::filesystem::path host;
+    MemoryHost memory;
     ScriptedConsole screen;
     Drive() {
-        std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path().string();
-        std::string pattern = base + "/pdfuzz-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        host = pattern;
-        setDrive('T', host.string());
+        memory.makeDirectories("/t");
+        setDrive('T', "/t");
     }
-    ~Drive() {
-        std::error_code ec;
-        std::filesystem::remove_all(host, ec);
-    }
-    void put(const std::string& name, std::string_view bytes) const {
-        std::ofstream out(host / name, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string get(const std::string& name) const {
-        std::ifstream in(host / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    void put(const std::string& name, std::string_view bytes) { memory.putFile("/t/" + name, std::string(bytes)); }
+    std::string get(const std::string& name) const { return memory.fileBytes("/t/" + name).value_or(""); }
 };
 
 // One drive for the whole run.
@@ -52,6 +40,36 @@ inline Drive& drive() {
     std::fprintf(stderr, "fuzz fault: %s\n", what.c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+// The input's text up to its next LF, taken off the rest.
+inline std::string takeLine(std::string& rest) {
+    std::size_t end = rest.find('\n');
+    std::string line = rest.substr(0, end);
+    rest = end == std::string::npos ? "" : rest.substr(end + 1);
+    return line;
+}
+
+// Runs the step again with one call of the file layer failing (which one the
+// input decides): the step may fail, but only with an error it raises, and
+// it leaves no file open and no temporary file or intent record behind.
+template <typename Step>
+void withFailingCall(const std::uint8_t* data, std::size_t size, Step step) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    Drive& d = drive();
+    d.memory.resetFaults();
+    d.memory.failAt = 1 + hash % 48;
+    d.memory.failError = (hash >> 8) % 2 ? 28 /* ENOSPC */ : 5 /* EIO */;
+    try {
+        step();
+    } catch (const std::exception&) {
+        // Reported: what the step's callers show the user.
+    }
+    d.memory.resetFaults();
+    if (d.memory.openHandles() != 0) fault("a failed call left a file open");
+    for (const auto& [name, bytes] : d.memory.filesUnder("/t"))
+        if (isHiddenName(name.substr(name.rfind('/') + 1))) fault(name + " was left behind by a failed call");
 }
 
 }  // namespace pd::fuzz

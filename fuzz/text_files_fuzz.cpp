@@ -25,6 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (again.lineBuffer[static_cast<std::size_t>(i)] != loaded[static_cast<std::size_t>(i)])
             pd::fuzz::fault("a notes line changed on its way through the file");
 
+    // Saved once more with a file call failing: the old file stays whole.
+    const std::string saved = drive.get("OUT.VHN");
+    pd::fuzz::withFailingCall(data, size, [&] {
+        s.lineBuffer[1] += "!";
+        pd::saveText(s, "T:\\OUT.VHN", 15);
+    });
+    if (drive.get("OUT.VHN") != saved) {
+        pd::DesignState back;
+        pd::loadText(back, "T:\\OUT.VHN", 15);
+        if (back.lineBuffer[1] != s.lineBuffer[1]) pd::fuzz::fault("a save that met a failure left a torn file");
+    }
+    s.lineBuffer = loaded;
+
     for (const std::string& k : {pd::key::pgDn, pd::key::end, pd::key::down, pd::key::pgUp, pd::key::right,
                                  pd::key::home, pd::key::left, pd::key::up, pd::key::escape})
         drive.screen.press(k);

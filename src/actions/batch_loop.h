@@ -76,9 +76,12 @@ struct BatchFrontEnd {
     HeadingShown heading;
     // The designs are committed in groups of at most this many, or of those
     // done in this many seconds; each is reported (designDone) once its
-    // group is committed.
-    std::size_t groupDesigns = 64;
-    double groupSeconds = 0.5;
+    // group is committed. Each group writes the description file whole, and
+    // holds two files of each design open until its commit (four handles:
+    // the text and its temporary file's lock): a group of 120 keeps both in
+    // bounds for a directory of any size.
+    std::size_t groupDesigns = 120;
+    double groupSeconds = 1.0;
     // How the run waits for a directory that another program is writing.
     LockWait lockWait;
     // Asked before each directory and each design: true stops the run there

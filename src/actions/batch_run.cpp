@@ -252,6 +252,23 @@ std::string resaveLine(const BatchDesign& d) {
 
 void batchRun(DesignState& s, const std::string& directorySpec) { runOnScreen(s, {directorySpec}); }
 
+std::vector<std::string> readDirectoryList(const std::string& listFile, std::size_t lines, std::size_t* fileLines) {
+    std::vector<std::string> listed;
+    std::size_t count = 0;
+    if (fileExists(listFile)) {
+        DosFile file = openFile(listFile, FileMode::Read);
+        // Lines beyond the list are read past (and counted): only the first ones are run.
+        while (!atEnd(file)) {
+            std::string line = readLine(file);
+            if (listed.size() < lines) listed.push_back(std::move(line));
+            ++count;
+        }
+        closeFile(file);
+    }
+    if (fileLines) *fileLines = count;
+    return listed;
+}
+
 void blockRun(DesignState& s) {
     clearScreen();
     drawHeading(s, checkLimits(s));
@@ -266,18 +283,10 @@ void blockRun(DesignState& s) {
     // The list starts empty, or as DIRS.VEH has it.
     const std::size_t listLines = 15;
     if (s.lineBuffer.size() < listLines + 1) s.lineBuffer.resize(listLines + 1);
-    for (std::size_t j = 1; j <= listLines; ++j) s.lineBuffer[j] = "";
     std::size_t fileLines = 0;
-    if (fileExists(listFile)) {
-        DosFile file = openFile(listFile, FileMode::Read);
-        // Lines beyond the list are read past, and said to be left out.
-        for (std::size_t j = 1; !atEnd(file); ++j) {
-            std::string line = readLine(file);
-            if (j <= listLines) s.lineBuffer[j] = line;
-            fileLines = j;
-        }
-        closeFile(file);
-    }
+    const std::vector<std::string> listed = readDirectoryList(listFile, listLines, &fileLines);
+    for (std::size_t j = 1; j <= listLines; ++j) s.lineBuffer[j] = "";
+    for (std::size_t j = 1; j <= listed.size(); ++j) s.lineBuffer[j] = listed[j - 1];
     // The drive choice leaves the screen before the list is edited.
     for (int row = 20; row <= 24; ++row) {
         locate(row, 1);

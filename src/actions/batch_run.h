@@ -17,6 +17,11 @@ namespace pd {
 void batchRun(DesignState& s, const std::string& directorySpec);
 // Menu key %: drive choice, the list of subdirectories, a batch run for each.
 void blockRun(DesignState& s);
+// The directories of a list file (DIRS.VEH) as the block run takes them:
+// its first `lines` lines, as they stand; none when there is no such file.
+// `fileLines` gets the number of lines the file holds.
+std::vector<std::string> readDirectoryList(const std::string& listFile, std::size_t lines,
+                                           std::size_t* fileLines = nullptr);
 
 // Where the command-line resave shows its progress: one line rewritten in
 // place on `out` (a terminal), cleared before any other text is written to

@@ -79,8 +79,9 @@ std::vector<DesignFileName> designFilesOf(const std::vector<std::string>& direct
     return files;
 }
 
-// The pages go in groups of this many, each committed as one unit.
-constexpr std::size_t pagesPerCommit = 64;
+// The pages go in groups of this many, each committed as one unit (each
+// holds two handles per page open until then).
+constexpr std::size_t pagesPerCommit = 128;
 
 // The list of the pages this program wrote in OUTDIR, one file name a
 // line: a page of an earlier run that the site no longer has is removed,
@@ -176,6 +177,7 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
     }
 
     const QuickHelpRoot help = readQuickHelpFiles(sources);
+    sources = {};  // the contexts hold what the pages need
     const LibrarySite site = buildLibrarySite(help, missing, designFilesOf(designDirectories, err));
     for (const std::string& name : missing)
         err << "postdesign: " << joined(rootHost, name) << ": not found; its page says so\n";

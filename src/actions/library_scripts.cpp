@@ -37,6 +37,8 @@ svg .used{fill:#000!important}svg .available{fill:#bbb!important}svg .track{fill
 svg text{fill:#000!important}
 section.design{break-before:page}
 table.compare td.best{background:#ddd!important}table.compare td.best::after{color:#000}
+table.compare{font-size:9pt}table.compare th,table.compare td{white-space:normal}
+.meta{color:#000}
 .scroll{overflow:visible}
 }
 @page{margin:12mm}

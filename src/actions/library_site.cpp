@@ -64,6 +64,7 @@ struct Builder {
     const QuickHelpRoot& root;
     const std::vector<std::string>& missingFiles;
     const std::vector<DesignFileName>& designFiles;
+    const PageSink& sink;
     LibrarySite site;
     std::map<std::string, std::string> fileOf;
     std::set<std::string> usedFiles;
@@ -82,7 +83,7 @@ struct Builder {
     // A page of the site, its title followed by the site's name.
     void addPage(const std::string& file, const std::string& title, const std::string& body,
                  const std::string& script = "") {
-        site.pages.push_back({file, page(title + " · " + std::string(siteName), body, script)});
+        sink(SitePage{file, page(title + " · " + std::string(siteName), body, script)});
     }
 
     bool isFixed(std::string_view name) const {
@@ -410,19 +411,32 @@ struct Builder {
 
 }  // namespace
 
-LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
-                             const std::vector<DesignFileName>& designFiles) {
-    Builder b{root, missingFiles, designFiles, {}, {}, {}, {}, {}, {}};
+std::vector<HelpWarning> makeLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
+                                         const std::vector<DesignFileName>& designFiles, const PageSink& sink) {
+    Builder b{root, missingFiles, designFiles, sink, {}, {}, {}, {}, {}, {}};
     b.nameFiles();
     b.resolveLinks();
     b.collectDesigns();
     b.contextPages();
     b.undeclaredFixedPages();
-    SitePage index{"index.html", b.mainIndex()};
-    b.site.pages.insert(b.site.pages.begin(), std::move(index));
-    b.site.pages.push_back({"compare.html", b.comparePage()});
-    b.site.pages.push_back({"designs.js", b.designsScript()});
-    return std::move(b.site);
+    sink(SitePage{"index.html", b.mainIndex()});
+    sink(SitePage{"compare.html", b.comparePage()});
+    sink(SitePage{"designs.js", b.designsScript()});
+    return std::move(b.site.warnings);
+}
+
+LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
+                             const std::vector<DesignFileName>& designFiles) {
+    LibrarySite site;
+    std::vector<SitePage> rest;
+    site.warnings = makeLibrarySite(root, missingFiles, designFiles, [&](SitePage&& p) {
+        if (p.fileName == "index.html")
+            site.pages.push_back(std::move(p));
+        else
+            rest.push_back(std::move(p));
+    });
+    for (SitePage& p : rest) site.pages.push_back(std::move(p));
+    return site;
 }
 
 }  // namespace pd

@@ -2,6 +2,7 @@
 // quick-help root. Pure: the contexts in, the pages' names and texts out.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,12 @@ struct DesignFileName {
 // goes through them); a name that several of them hold gets a page for each.
 LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
                              const std::vector<DesignFileName>& designFiles = {});
+
+// The same, each page handed to `sink` as it is made (the main index, the
+// comparison page and its script last), so that none is held; returns the
+// warnings.
+using PageSink = std::function<void(SitePage&&)>;
+std::vector<HelpWarning> makeLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
+                                         const std::vector<DesignFileName>& designFiles, const PageSink& sink);
 
 }  // namespace pd

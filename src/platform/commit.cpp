@@ -230,10 +230,11 @@ int syncTemporaries(std::vector<CommitEntry>& entries, const std::vector<Rename>
     HostFiles& host = hostFiles();
     std::vector<int> errors(renames.size(), 0);
     const unsigned threads = std::min<unsigned>(host.syncThreads(), static_cast<unsigned>(renames.size()));
-    syncCount += renames.size();
     if (threads <= 1) {
+        syncCount += renames.size();
         for (std::size_t i = 0; i < renames.size(); ++i) errors[i] = host.sync(entries[renames[i].entry].handle);
     } else {
+        syncCount += renames.size();
         std::atomic<std::size_t> next{0};
         std::vector<std::thread> pool;
         for (unsigned t = 0; t < threads; ++t)

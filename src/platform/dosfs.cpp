@@ -530,6 +530,12 @@ struct DosFileData {
     std::optional<std::string> failure;
     // The text is complete and waits for the commit.
     bool staged = false;
+    // Write mode: the permission bits of the new file, the old file's size
+    // (none when there is no old file), and a new text equal to the old
+    // file's, which needs no writing.
+    unsigned fileMode = 0;
+    std::optional<std::uint64_t> oldSize;
+    bool unchanged = false;
 };
 
 DosFile::DosFile() = default;
@@ -612,9 +618,10 @@ DosFileData& openData(DosFile& file, const char* action) {
 // Write mode: the file the text replaces, following a symbolic link so that
 // the link itself stays in place, with its status (kind Missing when there
 // is none yet).
-std::string replacementTarget(const std::string& host, HostStatus& st) {
+std::string replacementTarget(const std::string& host, HostStatus& st, int& error) {
     HostFiles& files = hostFiles();
-    if (files.status(host, st, false) != 0) {
+    error = files.status(host, st, false);
+    if (error != 0) {
         st = HostStatus{};
         return host;
     }
@@ -636,36 +643,77 @@ void refuseReadOnly(const DosFileData& d, const std::string& host, const HostSta
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(error) + " (read-only)");
 }
 
+void failWrite(DosFileData& d, int error) {
+    std::string reason = errorText(error);
+    if (!d.failure) d.failure = reason;
+    throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
+}
+
 void openForReplacing(DosFileData& d, const std::string& action) {
-    HostFiles& host = hostFiles();
     HostStatus st;
-    d.hostPath = replacementTarget(d.hostPath, st);
+    int error = 0;
+    d.hostPath = replacementTarget(d.hostPath, st, error);
+    // A new file needs its directory: the temporary file is made only when
+    // the text goes out, but a path that cannot take it is told now.
+    if (error == ENOENT) {
+        HostStatus parent;
+        error = hostFiles().status(parentOf(d.hostPath), parent, true);
+        if (!error && parent.kind != HostKind::Directory) error = ENOTDIR;
+    }
+    if (error) throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
     if (st.kind == HostKind::Directory) throw PlatformError(action, d.dosPath, d.hostPath, errorText(EISDIR));
     refuseReadOnly(d, d.hostPath, st, action);
     // The new file keeps the permissions of the one it replaces.
-    const unsigned mode = st.kind == HostKind::File ? st.mode : host.newFileMode();
+    d.fileMode = st.kind == HostKind::File ? st.mode : hostFiles().newFileMode();
+    d.oldSize = st.kind == HostKind::File ? std::optional<std::uint64_t>(st.size) : std::nullopt;
+    prepareDirectory(parentOf(d.hostPath));
+    d.open = true;
+}
+
+// The temporary file that takes the new text, made when the first block of
+// the text goes out (or when the text is complete).
+void createTemporary(DosFileData& d) {
+    HostFiles& host = hostFiles();
     const std::string dir = parentOf(d.hostPath);
-    prepareDirectory(dir);
     const std::string name = std::filesystem::path(d.hostPath).filename().string();
     const bool current = listingIsCurrent(dir);
     int error = EEXIST;
     for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         d.tempPath = joinHost(dir, temporaryNameOf(name));
-        error = host.open(d.tempPath, HostOpen::CreateNew, mode, d.handle);
+        error = host.open(d.tempPath, HostOpen::CreateNew, d.fileMode, d.handle);
     }
     if (error) {
         d.tempPath.clear();
         d.handle = -1;
-        throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
+        failWrite(d, error);
     }
     error = host.open(d.tempPath, HostOpen::Read, 0, d.lockHandle);
     if (!error) error = host.lock(d.lockHandle, HostLock::Shared);
     if (error) {
         releaseTemporary(d);
-        throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
+        failWrite(d, error);
     }
     noteOwnChange(dir, nullptr, current);
-    d.open = true;
+}
+
+// The new text is the old file's text byte for byte: nothing needs to be
+// written (the old file is the new one).
+bool sameAsOldFile(DosFileData& d) {
+    if (!d.oldSize || *d.oldSize != d.pending.size()) return false;
+    HostFiles& host = hostFiles();
+    int handle = -1;
+    if (host.open(d.hostPath, HostOpen::Read, 0, handle) != 0) return false;
+    std::string old(d.pending.size() + 1, '\0');
+    std::size_t have = 0;
+    bool readable = true;
+    while (have < old.size()) {
+        std::size_t got = 0;
+        if (host.read(handle, old.data() + have, old.size() - have, got) != 0) readable = false;
+        if (!readable || got == 0) break;
+        have += got;
+    }
+    host.close(handle);
+    return readable && have == d.pending.size() && std::memcmp(old.data(), d.pending.data(), have) == 0;
 }
 
 // Append mode: the text waits in memory, so the file is only checked now:
@@ -686,15 +734,11 @@ void openForAppending(DosFileData& d, const std::string& action) {
     d.open = true;
 }
 
-void failWrite(DosFileData& d, int error) {
-    std::string reason = errorText(error);
-    if (!d.failure) d.failure = reason;
-    throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
-}
-
 // Hands the text written so far to the host (write mode).
 void flushPending(DosFileData& d) {
-    if (d.mode != FileMode::Write || d.pending.empty()) return;
+    if (d.mode != FileMode::Write) return;
+    if (d.tempPath.empty()) createTemporary(d);
+    if (d.pending.empty()) return;
     const int error = hostFiles().write(d.handle, d.pending.data(), d.pending.size());
     d.pending.clear();
     if (error) failWrite(d, error);
@@ -852,6 +896,13 @@ void stageFile(DosFile& file) {
     DosFileData& d = *file.data;
     if (d.mode == FileMode::Read) return;
     d.open = false;
+    // A text that fits in one block and equals the old file is not written.
+    if (!d.failure && d.mode == FileMode::Write && d.tempPath.empty() && sameAsOldFile(d)) {
+        d.pending.clear();
+        d.unchanged = true;
+        d.staged = true;
+        return;
+    }
     try {
         if (!d.failure) flushPending(d);
     } catch (const PlatformError&) {
@@ -871,6 +922,10 @@ void commitFiles(std::vector<DosFile>& files) {
     for (DosFile& file : files) {
         if (!file.data || !file.data->staged) continue;
         DosFileData& d = *file.data;
+        if (d.unchanged) {
+            d.staged = false;
+            continue;
+        }
         CommitEntry e;
         e.target = d.hostPath;
         if (d.mode == FileMode::Write) {

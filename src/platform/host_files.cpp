@@ -199,7 +199,8 @@ struct PosixHost final : HostFiles {
         // owner's own bits decide for the owner (no call needed); the system
         // decides for everyone else (groups, access lists, root).
         if ((st.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
-        if (st.owner == user && user != 0) return (st.mode & S_IWUSR) ? 0 : EACCES;
+        if (user == 0) return 0;  // a read-only file system refuses the temporary file
+        if (st.owner == user) return (st.mode & S_IWUSR) ? 0 : EACCES;
         return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
     }
     int lock(int handle, HostLock how) override {
@@ -228,7 +229,10 @@ struct PosixHost final : HostFiles {
     bool processRuns(long owner) override {
         return kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH;
     }
-    unsigned syncThreads() const override { return 8; }
+    // Syncs from many threads at once let the file system put them on disk
+    // together (one journal commit for many files) without waiting on other
+    // programs' data, as a sync of the whole file system would.
+    unsigned syncThreads() const override { return 16; }
 };
 
 PosixHost& posixHost() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host_names.h"
+
 namespace pd {
 
 namespace {
@@ -200,7 +202,9 @@ std::string commandHelpText(std::string_view command) {
 
 std::string usageErrorText(std::string_view program, const UsageError& error) {
     std::string help = std::string(program) + (error.command.empty() ? "" : " " + error.command) + " --help";
-    return std::string(program) + ": " + error.message + "\nTry '" + help + "' for more information.\n";
+    // A word of the command line may hold a line end or another control
+    // character: written as an escape, the message stays one line.
+    return std::string(program) + ": " + printableName(error.message) + "\nTry '" + help + "' for more information.\n";
 }
 
 StandInCommandLine parseStandInCommandLine(const std::vector<std::string>& args) {

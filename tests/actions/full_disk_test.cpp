@@ -84,6 +84,8 @@ TEST_F(FullDisk, ASaveOnAFullDiskNamesTheFileAndKeepsTheOldOne) {
     const auto before = filesOf(mountPoint.path / "d");
     CalcProgress silent;
     ASSERT_TRUE(readDesignFile(s, "T:\\d\\KESTREL.VHD", silent));
+    // Renamed, so that the design file's text is new and must be written.
+    s.designName = "Kestrel Mk 2";
     s.designChanged = 1;
     try {
         saveDesign(s, "T:\\d\\KESTREL.VHD", 0, silent);

@@ -419,6 +419,13 @@ def run_pages(browser, site, shots, compared):
                           'Ranger scout car, "Mk 2" · Design library')
     expect_compared(browser, compared)
     both_widths(browser, shots, "5-comparison")
+    browser.call("Emulation.setEmulatedMedia", {"media": "print"})
+    browser.width(703)
+    printed = browser.evaluate("document.querySelector('table.compare').getBoundingClientRect().right")
+    browser.call("Emulation.setEmulatedMedia", {"media": ""})
+    browser.width(1280)
+    if printed > 704:
+        fail("printed, the comparison's table is wider than an A4 page: %r px" % printed)
     pages = browser.pdf(os.path.join(shots, "5-comparison.pdf"))
     if pages < 4:
         fail("the printed comparison has %d pages: not one for the table and one for each design" % pages)

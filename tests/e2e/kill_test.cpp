@@ -1,10 +1,14 @@
 // postdesign resave killed at random moments: after each kill every file is
 // its old or its new whole version, and a rerun from what the kill left ends
-// with the files of a run that was never killed. PD_KILL_ROUNDS sets the
+// with the files of a run that was never killed. Some runs are killed as
+// soon as a commit has written its intent record, which the next run
+// finishes before anything else. PD_KILL_ROUNDS sets the
 // number of kills (20 by default), PD_KILL_SEED the random moments.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,9 +152,37 @@ TEST_F(KillTest, EveryKillLeavesWholeFilesAndTheRerunEndsAsARunNeverKilled) {
     std::uniform_real_distribution<double> moment(0.0, runSeconds);
     int kills = 0;
     int recordsRecovered = 0;
-    for (int attempt = 0; kills < rounds && attempt < rounds * 4; ++attempt) {
+    for (int attempt = 0; kills < rounds && attempt < rounds * 8; ++attempt) {
+        // Every other run starts over from the old files, so that it has
+        // all of its work before it; the others go on from what the last
+        // kill left.
+        if (attempt % 2 == 0) {
+            fs::remove_all(killed / "d");
+            makeDrive(killed);
+        }
+        // Every third run is killed as soon as a commit has written its
+        // intent record; the others at a random moment.
+        const bool atCommit = attempt % 3 == 2;
+        const int watch = atCommit ? inotify_init1(IN_CLOEXEC) : -1;
+        if (watch >= 0) inotify_add_watch(watch, (killed / "d").c_str(), IN_CREATE);
         pid_t run = startResave(killed);
-        std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+        if (watch >= 0) {
+            alignas(inotify_event) char events[4096];
+            pollfd wait{watch, POLLIN, 0};
+            for (bool seen = false; !seen && poll(&wait, 1, static_cast<int>(runSeconds * 4000) + 100) > 0;) {
+                const ssize_t got = read(watch, events, sizeof events);
+                for (ssize_t at = 0; at < got;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                    if (event->len > 0 && commitRecordOwner(event->name) > 0) seen = true;
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
+            }
+            close(watch);
+        } else {
+            // A run that goes on from the last kill has less left to do.
+            const double at = moment(random);
+            std::this_thread::sleep_for(std::chrono::duration<double>(attempt % 2 == 0 ? at : at / 2));
+        }
         kill(run, SIGKILL);
         if (waitFor(run) != 128 + SIGKILL) continue;  // it ended before the kill
         ++kills;

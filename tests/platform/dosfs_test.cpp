@@ -104,6 +104,30 @@ TEST_F(DosFsTest, WriteReplacesTheOldFileOnlyWhenClosed) {
     EXPECT_EQ(entriesOf(root.str()), std::vector<std::string>{"TANK.VHD"});
 }
 
+// A text equal to the file's is not written again: the file stays as it
+// was, the same file with its time; a text that differs by one byte, or
+// only in its length, replaces it.
+TEST_F(DosFsTest, AnUnchangedTextLeavesTheFileAsItWas) {
+    const std::string host = writeFile("A:\\TANK.VHD", {"one", "two"});
+    struct stat before {};
+    ASSERT_EQ(stat(host.c_str(), &before), 0);
+    writeFile("A:\\TANK.VHD", {"one", "two"});
+    struct stat same {};
+    ASSERT_EQ(stat(host.c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino);
+    EXPECT_EQ(same.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    for (const std::vector<std::string>& text :
+         {std::vector<std::string>{"one", "twO"}, std::vector<std::string>{"one", "two", ""}}) {
+        writeFile("A:\\TANK.VHD", text);
+        struct stat now {};
+        ASSERT_EQ(stat(host.c_str(), &now), 0);
+        EXPECT_NE(now.st_ino, before.st_ino);
+        before = now;
+    }
+    EXPECT_EQ(bytesOf(host), "one\r\ntwo\r\n\r\n");
+    EXPECT_EQ(entriesOf(root.str()), std::vector<std::string>{"TANK.VHD"});
+}
+
 TEST_F(DosFsTest, RewriteKeepsPermissionsAndSymbolicLinks) {
     fs::create_directory(root / "store");
     putBytes(root / "store/real.vhd", "old\r\n");
