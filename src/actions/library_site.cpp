@@ -356,7 +356,8 @@ struct Builder {
                "<th class=\"t\">Compare</th>" + head("name", "Design", false) + head("kind", "Kind", true) + head("tl", "TL", true) +
                head("volume", "Volume (kl)", true) + head("mass", "Mass (tons)", true) +
                head("cost", "Cost", true) + head("speed", "Speed (kph)", true) + head("valid", "Valid", true) +
-               "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table></div>\n";
+               "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table></div>\n"
+               "<p id=\"more\" hidden><span></span><button type=\"button\">Show them all</button></p>\n";
     }
 
     std::string mainIndex() const {
