@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "format/columns.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -19,8 +20,7 @@ ConsoleBackend& backendOf(Console& c) {
 // Rounds a screen coordinate to nearest with ties to even, kept on the screen.
 int roundCoordinate(double value, int limit) {
     if (!std::isfinite(value)) return 1;
-    double r = std::nearbyint(value);
-    return static_cast<int>(std::clamp(r, 1.0, static_cast<double>(limit)));
+    return wholeClamped(value, 1, limit, 1);
 }
 
 void scrollRegion(Console& c) {
@@ -151,11 +151,21 @@ void setPrintRegion(int top, int bottom) {
 void setPrintRegion() { setPrintRegion(1, screenRows); }
 
 void presentScreen() {
-    if (theConsole.backend) theConsole.backend->present(theConsole);
+    if (!theConsole.backend) return;
+    theConsole.backend->present(theConsole);
+    theConsole.shownAt = std::chrono::steady_clock::now();
+}
+
+void presentScreenAtMostEvery(double seconds) {
+    const auto since = std::chrono::steady_clock::now() - theConsole.shownAt;
+    if (since >= std::chrono::duration<double>(seconds)) presentScreen();
 }
 
 namespace {
+// Takes the keys a backend gave; the backend showed the model while it
+// looked for them.
 void takeKeys(Console& c, const std::string& bytes) {
+    c.shownAt = std::chrono::steady_clock::now();
     for (char b : bytes) c.keys.push_back(b);
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/write_group.h"
 #include "profile/date_text.h"
 #include "format/numbers.h"
+#include "format/whole.h"
 #include "profile/profile_sections.h"
 #include "profile/quickhelp.h"
 #include "design/codes.h"
@@ -55,9 +56,7 @@ void ProfileContext::writeLabel(std::string_view text) {
 }
 
 const std::string& tableText(const std::vector<std::string>& names, float index) {
-    static const std::string none;
-    if (names.empty()) return none;
-    return names[static_cast<std::size_t>(rowIndex(index, names.size()))];
+    return elementAt(names, static_cast<double>(index));
 }
 
 std::string hitText(float first, float second) { return trimmedNumberText(first) + "/" + trimmedNumberText(second); }
@@ -148,8 +147,8 @@ std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFl
     // is opened, so that a failure on the way leaves no half-written context
     // in the feeder file.
     const bool feeder = feederFlag == 1;
-    CollectedLines lines;
-    ProfileLines out(lines);
+    FileTextLines text;
+    ProfileLines out(text);
     if (feeder) writeFeederContextHeading(s, out);
     composeProfile(s, fileName, todaysDateText(), out);
     if (feeder) writeFeederLinks(s, out);
@@ -157,8 +156,7 @@ std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFl
 
     DosFile file = feeder ? openFile(s.qhRootDirectory + std::string(feederFileName), FileMode::Append)
                           : openFile(fileName, FileMode::Write);
-    FileLineSink sink(file);
-    replayLines(lines, sink);
+    writeText(file, text.text, Ending::None);
     closeFile(file, group);
 
     appendIndexEntry(s, group, index);
