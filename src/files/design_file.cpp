@@ -396,15 +396,20 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
 }
 
 std::string readDesignName(const std::string& path) {
+    std::string text;
     try {
         DosFile file = openFile(path, FileMode::Read);
-        ValueReader in{file, path, {}};
-        std::string name = fixedText(nulsToBlanks(in.item(designNameWidth, "the design name")), designNameWidth);
+        text = readLine(file);
         closeFile(file);
-        return name;
     } catch (const PlatformError& e) {
         throw DesignFileError(path, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
     }
+    // The name is the file's first value, taken as the reader takes it.
+    ValueTape tape;
+    ParsePass parse(text, path, tape);
+    std::string name = fixedText(std::string(parse.item({"the design name"})), designNameWidth);
+    std::replace(name.begin(), name.end(), '\0', ' ');
+    return name;
 }
 
 bool readDesignFile(DesignState& state, std::string name, const DesignFileChooser& choose) {
