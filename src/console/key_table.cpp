@@ -64,8 +64,9 @@ const std::vector<ScreenKeys>& keyTable() {
         {"text fields",
          "text fields",
          "Text fields",
-         {{"Enter, Tab, Shift+Tab, Up, Down, F10, Ctrl+Q", "end the edit"},
-          {"Esc", "abandons it, the field back as it was"},
+         {{"Enter, Tab, Shift+Tab, Up, Down, F10, Ctrl+Q", "end the edit", {},
+           {key::enter, key::tab, key::shiftTab, key::up, key::down, key::f10, key::ctrlQ}},
+          {"Esc", "abandons it, the field back as it was", {}, {key::escape}},
           {"other control keys", "are never typed"}}},
         {"profile viewer",
          "profile viewer",
@@ -94,7 +95,7 @@ const std::vector<ScreenKeys>& keyTable() {
         {"`korvante` stand-in",
          "stand-in",
          "Stand-in main program",
-         {{"Enter", "starts the post-design menu"}, {"Q", "ends"}}},
+         {{"Enter", "starts the post-design menu", {}, {key::enter}}, {"Q", "ends", {}, {"Q", "q"}}}},
     };
     return table;
 }
