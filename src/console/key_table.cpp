@@ -39,7 +39,8 @@ const std::vector<ScreenKeys>& keyTable() {
           {"S", "standard directory", "S"},
           {"?", "(after S) lists the directories below it"},
           {"SPACE", "recalculate", " "},
-          {"RETURN", "back to the main program", "\r"},
+          {"RETURN", "back to the main program (with notes that could not be written it first asks \"Notes not saved: "
+                     "hand back anyway?\", \"No\" first)", "\r"},
           {"Q", "quit (nothing is handed back)"},
           {"2, 5, %", "with a changed design first ask \"Design not saved: load anyway?\" (\"No\" first), "
                       "as Q asks \"quit anyway?\""}}},
