@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ inline ChildRun startChild(const std::string& program, const std::vector<std::st
     if (readOutput && pipe(pipeEnds) != 0) return run;
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
+    // Emptied before the child starts: a signal that ends the child before it
+    // opens the file must not leave the last run's message to be read.
+    std::ofstream(run.err, std::ios::binary | std::ios::trunc);
     run.pid = fork();
     if (run.pid == 0) {
         int null = open("/dev/null", O_RDWR);
