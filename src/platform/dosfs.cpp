@@ -215,12 +215,16 @@ std::optional<std::string> matchEntry(const std::string& directory, const std::s
 }
 
 // The entry of the directory that the listing held for it gives the name
-// (as matchEntry would find it), without looking at the directory again;
-// nullopt when no listing is held or it has no such name.
+// (as matchEntry would find it), without looking at the directory again
+// once it is held; nullopt when it cannot be listed or has no such name.
 std::optional<std::string> heldEntry(const std::string& directory, const std::string& name) {
     auto& all = directoryNames();
     auto held = all.find(directory);
-    if (held == all.end()) return std::nullopt;
+    if (held == all.end()) {
+        // Read once; a directory that cannot be listed is looked up by name.
+        if (!namesOf(directory)) return std::nullopt;
+        held = all.find(directory);
+    }
     const std::string up = upper(name);
     auto found = held->second.byUpper.find(up);
     // With several entries of that name the exact one goes first: matchEntry.
