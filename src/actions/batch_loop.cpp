@@ -43,10 +43,11 @@ std::vector<std::string> batchFileNames(const std::string& directory) {
 }
 
 bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag, CalcProgress& progress,
-                  HeldFiles* held, const HeadingShown& show) {
+                  HeldFiles* held, const HeadingShown& show, std::optional<FileStamp>* readStamp) {
     s.lastKey = "AUTOSAVE";
     // Taken before the file is read: a change made while it is read is one too.
     const std::optional<FileStamp> asRead = fileStamp(fileName);
+    if (readStamp) *readStamp = asRead;
     if (!readDesignFile(s, fileName, progress))
         throw DesignFileError(fileName, 0, "a design file", "no such file");
     calculateDesign(s, 0, progress);
@@ -70,8 +71,14 @@ double steadySeconds() {
 // the commit that saves them (or fails them) is done.
 struct Waiting {
     std::vector<BatchDesign> designs;
+    // Each design file's stamp as the run read it.
+    std::vector<std::optional<FileStamp>> stamps;
     double since = 0;
 };
+
+std::string changedMessage(const std::string& fileName) {
+    return PlatformError(fileName, hostPathOf(fileName), "changed by another program since it was read").what();
+}
 
 }  // namespace
 
@@ -106,6 +113,40 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
         if (waiting.designs.empty() && held.group.files.empty()) return;
         std::string failure;
         try {
+            // A design file that another program changed while its group
+            // waited is left as that program made it: the group is dropped
+            // and its other designs saved again without it.
+            for (;;) {
+                std::vector<std::size_t> changed;
+                for (std::size_t i = 0; i < waiting.designs.size(); ++i)
+                    if (!waiting.designs[i].failed && fileStamp(waiting.designs[i].fileName) != waiting.stamps[i])
+                        changed.push_back(i);
+                if (changed.empty()) break;
+                dropToMark(held.group, GroupMark{});
+                for (std::size_t i : changed) {
+                    BatchDesign& design = waiting.designs[i];
+                    status = 1;
+                    design.ok = false;
+                    design.failed = true;
+                    design.failure = changedMessage(design.fileName);
+                }
+                for (std::size_t i = 0; i < waiting.designs.size(); ++i) {
+                    BatchDesign& design = waiting.designs[i];
+                    if (design.failed) continue;
+                    attempt(
+                        [&] {
+                            design.ok = resaveDesign(s, design.fileName, feederFlag, progress, &held, front.heading,
+                                                     &waiting.stamps[i]);
+                            design.notes = (design.ok ? "" : brokenLimitsNote(s)) + settlingNote(s);
+                        },
+                        [&](const std::string& message) {
+                            status = 1;
+                            design.ok = false;
+                            design.failed = true;
+                            design.failure = message;
+                        });
+                }
+            }
             held.descriptions.stage(held.group);
             commitGroup(held.group);
         } catch (const ScriptExhausted&) {
@@ -124,6 +165,7 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             front.designDone(design);
         }
         waiting.designs.clear();
+        waiting.stamps.clear();
     };
     const std::size_t groupDesigns = std::max<std::size_t>(front.groupDesigns, 1);
     const auto stopped = [&front] { return front.stopRequested && front.stopRequested(); };
@@ -207,9 +249,10 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             design.fileName = files[k];
             front.designStarted(design);
             if (waiting.designs.empty()) waiting.since = steadySeconds();
+            std::optional<FileStamp> stamp;
             attempt(
                 [&] {
-                    design.ok = resaveDesign(s, design.fileName, feederFlag, progress, &held, front.heading);
+                    design.ok = resaveDesign(s, design.fileName, feederFlag, progress, &held, front.heading, &stamp);
                     // Noted now: the state holds the next design when the group is reported.
                     design.notes = (design.ok ? "" : brokenLimitsNote(s)) + settlingNote(s);
                 },
@@ -220,6 +263,7 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
                         design.failure = message;
                     });
             waiting.designs.push_back(design);
+            waiting.stamps.push_back(stamp);
             // A group ends by its count, or by its time so that a slow disk
             // still shows the run going on.
             if (waiting.designs.size() >= groupDesigns || steadySeconds() - waiting.since >= front.groupSeconds)

@@ -30,8 +30,10 @@ std::vector<std::string> batchFileNames(const std::string& directory);
 // a `show`), and saved with the feeder flag. Returns whether the design is
 // within its limits. A file that cannot be read or written raises
 // DesignFileError or PlatformError.
+// With `asRead`, the design file's stamp as it was read is given back.
 bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag, CalcProgress& progress,
-                  HeldFiles* held = nullptr, const HeadingShown& show = {});
+                  HeldFiles* held = nullptr, const HeadingShown& show = {},
+                  std::optional<FileStamp>* asRead = nullptr);
 
 // One design of a run as its front end sees it.
 struct BatchDesign {

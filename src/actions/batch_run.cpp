@@ -4,6 +4,7 @@
 #include <cctype>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "actions/command_design.h"
 #include "actions/limit_texts.h"
@@ -196,11 +197,14 @@ void runOnScreen(DesignState& s, const std::vector<std::string>& specs) {
     // with its files written, and then the program.
     InterruptionGuard guard;
     BatchFrontEnd front = screenFrontEnd(s, screen, progress);
-    std::string stop;
+    std::optional<std::string> stop;
     front.stopRequested = [] { return interruptingSignal() != 0; };
     front.interrupted = [&stop](std::size_t done, std::size_t total) { stop = interruptedText(done, total); };
-    runBatch(s, specs, front);
-    if (const int signal = interruptingSignal(); signal != 0) throw ProgramEnd{128 + signal, stop};
+    const int status = runBatch(s, specs, front);
+    // A signal after the last design ends nothing that was left to do.
+    const int signal = interruptingSignal();
+    if (signal != 0 && (stop || status != 0)) throw ProgramEnd{128 + signal, stop.value_or("interrupted")};
+    clearInterruption();
 }
 
 // ---------------------------------------------------------------- the command's lines
@@ -350,7 +354,9 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
     InterruptionGuard guard;
     front.lockWait.stop = [] { return interruptingSignal() != 0; };
     front.stopRequested = [] { return interruptingSignal() != 0; };
-    front.interrupted = [&lines](std::size_t done, std::size_t total) {
+    bool stopped = false;
+    front.interrupted = [&lines, &stopped](std::size_t done, std::size_t total) {
+        stopped = true;
         if (interruptingSignal() != SIGPIPE) lines.error(interruptedText(done, total));
     };
     front.designStarted = [&lines](const BatchDesign& d) { lines.showProgress(progressText(d)); };
@@ -365,7 +371,10 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
     const int status = runBatch(s, hostDirectories, front);
     if (rootPerDirectory) s.qhRootDirectory.clear();
     lines.clearProgress();
-    if (const int signal = interruptingSignal(); signal != 0) return 128 + signal;
+    // A signal after the last design ends nothing that was left to do; one
+    // that ended a wait for a directory fails that directory (status 1).
+    if (const int signal = interruptingSignal(); signal != 0 && (stopped || status != 0)) return 128 + signal;
+    clearInterruption();
     return status;
 }
 

@@ -202,12 +202,12 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
             writePageList(outDir, pages);
         }
     } catch (const PlatformError& e) {
-        if (interruptingSignal() == 0) {
+        if (interruptingSignal() == 0 || written == site.pages.size()) {
             err << "postdesign: " << e.what() << "\n";
             return 1;
         }
     }
-    if (const int signal = interruptingSignal(); signal != 0) {
+    if (const int signal = interruptingSignal(); signal != 0 && written < site.pages.size()) {
         if (signal != SIGPIPE)
             err << "postdesign: interrupted after " << written << " of " << site.pages.size() << " pages\n";
         return 128 + signal;

@@ -15,7 +15,6 @@
 #include <map>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "format/columns.h"
@@ -109,8 +108,6 @@ struct DirectoryNames {
     std::uint64_t inode = 0;
     std::int64_t modified = 0;
     std::unordered_map<std::string, std::string> byUpper;
-    // The upper-case names that more than one entry has.
-    std::unordered_set<std::string> shared;
 };
 
 // Held for the backend in use; a new backend starts with none.
@@ -140,9 +137,7 @@ bool statusOf(const std::string& path, HostStatus& st, bool followLink = true) {
 
 void addName(DirectoryNames& names, const std::string& name) {
     auto [at, added] = names.byUpper.emplace(upper(name), name);
-    if (added || name == at->second) return;
-    names.shared.insert(at->first);
-    if (name < at->second) at->second = name;
+    if (!added && name < at->second) at->second = name;
 }
 
 std::size_t lookupListingReads = 0;
@@ -214,24 +209,6 @@ std::optional<std::string> matchEntry(const std::string& directory, const std::s
     return found->second;
 }
 
-// The entry of the directory that the listing held for it gives the name
-// (as matchEntry would find it), without looking at the directory again
-// once it is held; nullopt when it cannot be listed or has no such name.
-std::optional<std::string> heldEntry(const std::string& directory, const std::string& name) {
-    auto& all = directoryNames();
-    auto held = all.find(directory);
-    if (held == all.end()) {
-        // Read once; a directory that cannot be listed is looked up by name.
-        if (!namesOf(directory)) return std::nullopt;
-        held = all.find(directory);
-    }
-    const std::string up = upper(name);
-    auto found = held->second.byUpper.find(up);
-    // With several entries of that name the exact one goes first: matchEntry.
-    if (found == held->second.byUpper.end() || held->second.shared.count(up)) return std::nullopt;
-    return found->second;
-}
-
 // Splits a DOS path into drive and components and maps it to the host;
 // nullopt for a drive that is not mapped. `action` words the error ("cannot read").
 std::optional<Resolved> resolveIfReady(std::string_view dosPath, const std::string& action) {
@@ -278,12 +255,7 @@ std::optional<Resolved> resolveIfReady(std::string_view dosPath, const std::stri
         // or done in it.
         if (lookingUp && k + 1 == parts.size()) prepareDirectory(current);
         if (lookingUp) {
-            // A directory on the way that the held listing names is taken
-            // from it, without a call: every path of a run through the same
-            // directory would look it up again.
-            if (auto held = k + 1 < parts.size() ? heldEntry(current, part) : std::nullopt)
-                name = *held;
-            else if (auto found = matchEntry(current, part))
+            if (auto found = matchEntry(current, part))
                 name = *found;
             else
                 lookingUp = false;

@@ -239,41 +239,53 @@ TEST_F(BatchTest, CommandLineResave) {
 
 // A design that another program changes after the run read it is left as
 // that program made it: reported, its profile and description line not
-// written; the designs before and after it are saved.
+// written; the designs before and after it are saved. The edit comes while
+// the design is loaded, or later, while its group waits for its commit.
 TEST_F(BatchTest, ADesignChangedAfterItWasReadIsReportedAndLeft) {
-    const std::string edited = bytesOf(drive / "d/OSPREY.VHD") + "\r\n";
-    struct EditWhileHeld : CalcProgress {
-        std::string path, text;
-        bool made = false;
-        void start(DesignState& loaded) override {
-            // The second design, loaded: another program saves its own edit.
-            if (!made && loaded.designFileName.find("OSPREY") != std::string::npos) test::putBytes(path, text);
-            made = made || loaded.designFileName.find("OSPREY") != std::string::npos;
-        }
-    } editor;
-    editor.path = drive / "d/OSPREY.VHD";
-    editor.text = edited;
-    std::vector<BatchDesign> done;
-    BatchFrontEnd front;
-    front.directoryOf = [](const std::string& operand) { return std::optional<std::string>(operand); };
-    front.noFiles = [](const std::string&) {};
-    front.chooseFeeder = [] { return 2.0f; };
-    front.designStarted = [](const BatchDesign&) {};
-    front.designDone = [&done](const BatchDesign& d) { done.push_back(d); };
-    front.failed = [](const std::string& message) { ADD_FAILURE() << message; };
-    front.directoryDone = [] {};
-    front.progress = &editor;
-    EXPECT_EQ(runBatch(s, {"T:\\d\\"}, front), 1);
-    ASSERT_EQ(done.size(), 3u);
-    EXPECT_FALSE(done[0].failed) << done[0].failure;
-    EXPECT_TRUE(done[1].failed);
-    EXPECT_EQ(done[1].failure, "T:\\d\\OSPREY.VHD (" + (drive / "d/OSPREY.VHD") +
-                                   "): changed by another program since it was read");
-    EXPECT_FALSE(done[2].failed) << done[2].failure;
-    EXPECT_TRUE(bytesOf(drive / "d/OSPREY.VHD") == edited);
-    EXPECT_FALSE(fs::exists(drive.path / "d/OSPREY.VHP"));
-    EXPECT_EQ(bytesOf(drive / "d/DESCRIPT.ION").find("OSPREY"), std::string::npos);
-    EXPECT_TRUE(fs::exists(drive.path / "d/RANGER.VHP"));
+    const std::string original = bytesOf(drive / "d/OSPREY.VHD");
+    for (const char* when : {"OSPREY", "RANGER"}) {
+        SCOPED_TRACE(when);
+        for (const char* stale : {"d/DESCRIPT.ION", "d/KESTREL.VHP", "d/OSPREY.VHP", "d/RANGER.VHP"})
+            fs::remove(drive.path / stale);
+        test::putBytes(drive / "d/OSPREY.VHD", original);
+        const std::string edited = original + "\r\n";
+        struct EditWhileHeld : CalcProgress {
+            std::string path, text, when;
+            bool made = false;
+            void start(DesignState& loaded) override {
+                // Another program saves its own edit of OSPREY.VHD.
+                if (!made && loaded.designFileName.find(when) != std::string::npos) test::putBytes(path, text);
+                made = made || loaded.designFileName.find(when) != std::string::npos;
+            }
+        } editor;
+        editor.path = drive / "d/OSPREY.VHD";
+        editor.text = edited;
+        editor.when = when;
+        std::vector<BatchDesign> done;
+        BatchFrontEnd front;
+        front.directoryOf = [](const std::string& operand) { return std::optional<std::string>(operand); };
+        front.noFiles = [](const std::string&) {};
+        front.chooseFeeder = [] { return 2.0f; };
+        front.designStarted = [](const BatchDesign&) {};
+        front.designDone = [&done](const BatchDesign& d) { done.push_back(d); };
+        front.failed = [](const std::string& message) { ADD_FAILURE() << message; };
+        front.directoryDone = [] {};
+        front.progress = &editor;
+        EXPECT_EQ(runBatch(s, {"T:\\d\\"}, front), 1);
+        ASSERT_EQ(done.size(), 3u);
+        EXPECT_FALSE(done[0].failed) << done[0].failure;
+        EXPECT_TRUE(done[1].failed);
+        EXPECT_EQ(done[1].failure, "T:\\d\\OSPREY.VHD (" + (drive / "d/OSPREY.VHD") +
+                                       "): changed by another program since it was read");
+        EXPECT_FALSE(done[2].failed) << done[2].failure;
+        EXPECT_TRUE(bytesOf(drive / "d/OSPREY.VHD") == edited);
+        EXPECT_FALSE(fs::exists(drive.path / "d/OSPREY.VHP"));
+        const std::string descriptions = bytesOf(drive / "d/DESCRIPT.ION");
+        EXPECT_EQ(descriptions.find("OSPREY"), std::string::npos) << descriptions;
+        EXPECT_NE(descriptions.find("RANGER.VHP"), std::string::npos) << descriptions;
+        EXPECT_TRUE(fs::exists(drive.path / "d/RANGER.VHP"));
+        EXPECT_TRUE(fs::exists(drive.path / "d/KESTREL.VHP"));
+    }
 }
 
 // Feeder mode over several directories is one feeder run: the indexes are

@@ -168,11 +168,10 @@ TEST_F(InterruptTest, EveryInterruptionLeavesWholeFilesAndTheirDescriptions) {
         const std::string err = test::readWhole(run.err);
         std::size_t profiles = 0;
         for (const auto& [name, bytes] : filesOf(base / "d")) profiles += name.ends_with(".VHP");
-        // A signal before the run began, or after its last commit, ends the
-        // program as it comes; before its first directory the run has
-        // nothing to count.
+        // A signal before the run began, or after it ended, ends the program
+        // as it comes; before its first directory the run has nothing to count.
         if (err.empty()) {
-            EXPECT_TRUE(profiles == 0u || profiles == designCount) << profiles;
+            EXPECT_TRUE(profiles == 0 || profiles == static_cast<std::size_t>(designCount)) << profiles;
         } else if (err != "postdesign: interrupted\n") {
             EXPECT_EQ(err, "postdesign: interrupted after " + std::to_string(profiles) + " of " +
                                std::to_string(designCount) + " designs\n");
