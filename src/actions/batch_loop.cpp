@@ -149,8 +149,6 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             }
             held.descriptions.stage(held.group);
             commitGroup(held.group);
-        } catch (const ScriptExhausted&) {
-            throw;
         } catch (const std::exception& e) {
             dropToMark(held.group, GroupMark{});
             failure = e.what();

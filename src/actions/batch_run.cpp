@@ -247,6 +247,27 @@ struct ResaveLines {
     }
 };
 
+// The host names of the designs of the directory being run: the directory
+// as given on the command line followed by the file's name.
+struct HostNames {
+    std::string dosDirectory;  // with its closing "\\"
+    std::string hostDirectory;
+
+    std::string hostName(const std::string& dosFile) const {
+        if (dosDirectory.empty() || dosFile.rfind(dosDirectory, 0) != 0) return dosFile;
+        std::string host = hostDirectory;
+        if (!host.empty() && host.back() != '/') host += '/';
+        return host + dosFile.substr(dosDirectory.size());
+    }
+    // The design with its file named so, in its failure as well.
+    BatchDesign of(const BatchDesign& d) const {
+        BatchDesign named = d;
+        named.fileName = hostName(d.fileName);
+        if (d.failure.rfind(d.fileName, 0) == 0) named.failure = named.fileName + d.failure.substr(d.fileName.size());
+        return named;
+    }
+};
+
 }  // namespace
 
 std::string resaveLine(const BatchDesign& d) {
@@ -327,18 +348,22 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
     // directory's index entries go into that directory, not into wherever
     // the command was started.
     const bool rootPerDirectory = feederRoot.empty() && s.qhRootDirectory.empty();
+    // The lines name each design by the directory as the user gave it.
+    HostNames names;
     BatchFrontEnd front;
-    front.directoryOf = [&lines, &s, rootPerDirectory](const std::string& host) -> std::optional<std::string> {
+    front.directoryOf = [&lines, &s, &names, rootPerDirectory](const std::string& host) -> std::optional<std::string> {
         lines.clearProgress();
         std::optional<std::string> dos = commandDosPath(host, lines.err);
         if (!dos) return std::nullopt;
         std::error_code ec;
-        if (!std::filesystem::is_directory(hostPathOf(*dos), ec)) {
-            lines.error(host + ": no such directory");
+        const std::filesystem::file_status status = std::filesystem::status(hostPathOf(*dos), ec);
+        if (!std::filesystem::is_directory(status)) {
+            lines.error(host + (std::filesystem::exists(status) ? ": not a directory" : ": no such directory"));
             return std::nullopt;
         }
         std::string directory = batchDirectory(*dos);
         if (rootPerDirectory) s.qhRootDirectory = directory;
+        names = {directory, host};
         return directory;
     };
     front.listed = [&lines] {
@@ -359,10 +384,11 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
         stopped = true;
         if (interruptingSignal() != SIGPIPE) lines.error(interruptedText(done, total));
     };
-    front.designStarted = [&lines](const BatchDesign& d) { lines.showProgress(progressText(d)); };
-    front.designDone = [&lines](const BatchDesign& d) {
+    front.designStarted = [&lines, &names](const BatchDesign& d) { lines.showProgress(progressText(names.of(d))); };
+    front.designDone = [&lines, &names](const BatchDesign& done) {
         // A design over its limits names them after "not ok"; one whose
         // figures never settle says so.
+        const BatchDesign d = names.of(done);
         lines.line(resaveLine(d) + d.notes);
         if (d.failed) lines.error(d.failure);
     };

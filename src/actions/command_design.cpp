@@ -32,31 +32,58 @@ std::optional<std::string> commandDosPath(const std::string& hostPath, std::ostr
     return dosPath;
 }
 
+namespace {
+
+// The host file a design operand names: the file of that name, whatever
+// the case of its name and extension (a save through the selector writes
+// "tank.vhd"), else, for a name without ".VHD", that name with ".VHD"
+// added, as the reader names a design file. nullopt after one message.
+std::optional<std::string> designHostFile(const std::string& hostPath, std::ostream& err) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(hostPath, ec);
+    // A name the system refuses (too long, a file where a directory is due)
+    // is told as the system says it.
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        err << "postdesign: " << hostPath << ": " << ec.message() << "\n";
+        return std::nullopt;
+    }
+    if (fs::is_directory(status)) {
+        err << "postdesign: " << hostPath << ": is a directory, not a design file\n";
+        return std::nullopt;
+    }
+    if (fs::exists(status)) {
+        if (fs::is_regular_file(status)) return hostPath;
+        err << "postdesign: " << hostPath << ": not a design file\n";
+        return std::nullopt;
+    }
+    if (hostPath.find(".VHD") == std::string::npos && fs::is_regular_file(hostPath + ".VHD", ec))
+        return hostPath + ".VHD";
+    err << "postdesign: " << hostPath << ": no such design file\n";
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool loadCommandDesign(DesignState& state, const std::string& hostPath, std::ostream& err) {
-    std::optional<std::string> dosPath = commandDosPath(hostPath, err);
+    const std::optional<std::string> file = designHostFile(hostPath, err);
+    if (!file) return false;
+    std::optional<std::string> dosPath = commandDosPath(*file, err);
     if (!dosPath) return false;
     try {
         CalcProgress silent;
-        // A file of that name is that file, whatever the case of its name
-        // and its extension (a save through the selector writes "tank.vhd");
-        // only a name with no such file goes through the reader's naming
-        // rule (".VHD" added).
-        std::error_code ec;
-        const bool named = std::filesystem::is_regular_file(hostPath, ec);
         const DesignFileChooser thatFile = [&](const std::string&, const std::string&, const std::string&,
                                                const std::string&) { return *dosPath; };
-        if (!(named ? readDesignFile(state, "", silent, thatFile) : readDesignFile(state, *dosPath, silent))) {
-            // The reader looked for the name with ".VHD" added when it had none.
-            std::string looked = *dosPath;
-            if (looked.find(".VHD") == std::string::npos) looked += ".VHD";
-            err << "postdesign: " << looked << ": no such design file\n";
+        if (!readDesignFile(state, "", silent, thatFile)) {
+            err << "postdesign: " << *file << ": no such design file\n";
             return false;
         }
     } catch (const DesignFileError& e) {
-        err << "postdesign: " << e.what() << "\n";
+        // Named as the user named it, not by its DOS path.
+        err << "postdesign: " << DesignFileError(*file, e.line, e.expected, e.found).what() << "\n";
         return false;
     } catch (const PlatformError& e) {
-        err << "postdesign: " << e.what() << "\n";
+        err << "postdesign: " << *file << ": " << (e.reason.empty() ? std::string(e.what()) : e.reason) << "\n";
         return false;
     }
     checkLimits(state);

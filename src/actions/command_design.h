@@ -17,7 +17,8 @@ std::optional<DesignState> commandState(const std::optional<std::string>& stateF
 // The DOS path of a host path named on the command line.
 std::optional<std::string> commandDosPath(const std::string& hostPath, std::ostream& err);
 // Loads the design file named on the command line (a host path) into the
-// state, recalculated, and checks its limits. Nothing is drawn.
+// state, recalculated, and checks its limits. Nothing is drawn. Its
+// messages name the file by the host path given.
 bool loadCommandDesign(DesignState& state, const std::string& hostPath, std::ostream& err);
 
 }  // namespace pd

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "format/numbers.h"
+#include "format/texts.h"
 #include "platform/cp437.h"
 #include "profile/quickhelp.h"
 
@@ -57,18 +58,11 @@ std::string hashedFileName(std::string_view prefix, std::string_view name) {
     return std::string(prefix) + (slug.empty() ? "" : slug + "-") + hash + ".html";
 }
 
-std::string htmlText(std::string_view cp437) {
-    std::string out;
-    out.reserve(cp437.size());
-    for (unsigned char byte : cp437) appendEscaped(out, byte == '\t' ? U'\t' : cp437Glyph(byte));
-    return out;
-}
+// No glyph of a byte is one of the escaped characters but the byte itself,
+// so escaping the glyphs' text escapes exactly those bytes.
+std::string htmlText(std::string_view cp437) { return htmlEscaped(cp437ScreenText(cp437, true)); }
 
-std::string utf8Text(std::string_view cp437) {
-    std::string out;
-    for (unsigned char byte : cp437) appendUtf8(out, byte == '\t' ? U'\t' : cp437Glyph(byte));
-    return out;
-}
+std::string utf8Text(std::string_view cp437) { return cp437ScreenText(cp437, true); }
 
 std::string htmlEscaped(std::string_view utf8) {
     std::string out;
@@ -86,9 +80,7 @@ std::string figureText(std::optional<double> value, int decimals) {
     if (decimals < 0 && std::fabs(*value) < 1e30) return trimmedNumberText(static_cast<float>(*value));
     std::string mask = "#,###,###,###";
     if (decimals > 0) mask += "." + std::string(static_cast<std::size_t>(decimals), '#');
-    std::string text = formatWithMask(mask, *value);
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
+    return withoutLeading(formatWithMask(mask, *value));
 }
 
 std::string contextFileName(std::string_view contextName) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "format/numbers.h"
+#include "format/texts.h"
 #include "handover/handover_json.h"
 #include "platform/cp437.h"
 
@@ -16,25 +17,15 @@ constexpr std::size_t nameColumns = 20;
 
 std::string figure(float value) { return formatWithMask(figureMask, static_cast<double>(value)); }
 
-std::string trimmed(std::string text) {
-    text.erase(0, text.find_first_not_of(' '));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+std::string trimmed(std::string_view text) { return withoutBlanksAround(text); }
 
 // A text of the program for a terminal: each byte as the glyph a PC screen
 // shows for it, so that no control character reaches the terminal.
-std::string screenText(std::string_view cp437) {
-    std::string out;
-    for (char b : cp437) appendUtf8(out, cp437Glyph(static_cast<unsigned char>(b)));
-    return out;
-}
+std::string screenText(std::string_view cp437) { return cp437ScreenText(cp437); }
 
 // The design's name without its padding.
 std::string designNameOf(const DesignState& s) {
-    const std::string& name = s.designName;
-    std::size_t end = name.find_last_not_of(std::string_view(" \0", 2));
-    return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+    return withoutTrailing(s.designName, std::string_view(" \0", 2));
 }
 
 // A name cut or padded to `width` columns (a CP437 byte is one column).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "format/columns.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -19,8 +20,7 @@ ConsoleBackend& backendOf(Console& c) {
 // Rounds a screen coordinate to nearest with ties to even, kept on the screen.
 int roundCoordinate(double value, int limit) {
     if (!std::isfinite(value)) return 1;
-    double r = std::nearbyint(value);
-    return static_cast<int>(std::clamp(r, 1.0, static_cast<double>(limit)));
+    return wholeClamped(value, 1, limit, 1);
 }
 
 void scrollRegion(Console& c) {

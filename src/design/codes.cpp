@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "format/texts.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -19,9 +20,9 @@ void codeToNumber(std::string_view code, float& value) {
 std::string numberToCode(double n) {
     if (n == 0) return "0";
     if (!(n > 0) || n > 32) return "-99";
-    double nearest = std::nearbyint(n);  // ties to even
-    if (nearest < 1) return "-99";
-    return std::string(1, codeTable[static_cast<std::size_t>(nearest) - 1]);
+    const std::optional<int> nearest = wholeWithin(n, 1, 32);
+    if (!nearest) return "-99";
+    return std::string(1, codeTable[static_cast<std::size_t>(*nearest) - 1]);
 }
 
 std::string nulsToBlanks(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "design/state.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -23,12 +24,7 @@ inline float F(double v) { return static_cast<float>(v); }
 // Rounded to nearest, ties to even, as an int; `fallback` when the value is
 // NaN, infinite or outside the int range.
 inline int roundToInt(double v, int fallback = 0) {
-    if (!std::isfinite(v)) return fallback;
-    double r = std::nearbyint(v);
-    if (r < static_cast<double>(std::numeric_limits<int>::min()) ||
-        r > static_cast<double>(std::numeric_limits<int>::max()))
-        return fallback;
-    return static_cast<int>(r);
+    return wholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()).value_or(fallback);
 }
 
 // Floor as an int, `fallback` when it cannot be one.
@@ -47,11 +43,7 @@ inline double safeDivide(double a, double b, double fallback = 0) { return b == 
 // Element of an array at a rounded index; element 0 when the index is outside it.
 template <typename T>
 const T& atIndex(const std::vector<T>& v, double index) {
-    static const T blank{};
-    if (v.empty()) return blank;
-    int i = roundToInt(index, 0);
-    if (i < 0 || i >= static_cast<int>(v.size())) i = 0;
-    return v[static_cast<std::size_t>(i)];
+    return elementAt(v, index);
 }
 
 }  // namespace pd

@@ -1,5 +1,10 @@
 #include "design/state.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "format/whole.h"
+
 #include <cmath>
 
 namespace pd {
@@ -73,16 +78,11 @@ DesignState createEmptyState() {
 }
 
 int rowIndex(float value, std::size_t rows) {
-    if (!std::isfinite(value)) return 0;
-    double r = std::nearbyint(static_cast<double>(value));
-    if (r < 0 || r >= static_cast<double>(rows)) return 0;
-    return static_cast<int>(r);
+    return static_cast<int>(indexWithin(static_cast<double>(value), rows));
 }
 
 const Component& catalogueRow(const std::vector<Component>& catalogue, float index) {
-    static const Component blank;
-    if (catalogue.empty()) return blank;
-    return catalogue[rowIndex(index, catalogue.size())];
+    return elementAt(catalogue, static_cast<double>(index));
 }
 
 float tableCell(const Table& table, float rowIndexValue, int column) {

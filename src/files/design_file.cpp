@@ -13,6 +13,7 @@
 #include "design/reset.h"
 #include "console/console.h"
 #include "design/codes.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -87,19 +88,18 @@ struct ValueReader {
 
     int16_t integer(std::string_view what) {
         const Expected expected{"a whole number from -32768 to 32767 for ", what, {}};
-        double v = std::nearbyint(numberValue(expected));
-        if (!(v >= INT16_MIN && v <= INT16_MAX)) fail(lineNumber(file), expected, quoted(lastText()));
-        return static_cast<int16_t>(v);
+        const std::optional<int> v = wholeWithin(numberValue(expected), INT16_MIN, INT16_MAX);
+        if (!v) fail(lineNumber(file), expected, quoted(lastText()));
+        return static_cast<int16_t>(*v);
     }
 
     // A section count, cut to the rows the array holds.
     int count(std::string_view section, int rows) {
         static const std::string prefix = "a count from 0 to " + std::to_string(largestCount) + " for the ";
         const Expected expected{prefix, section, {}};
-        double v = std::nearbyint(numberValue(expected));
-        if (!(v >= 0 && v <= largestCount)) fail(lineNumber(file), expected, quoted(lastText()));
-        int n = static_cast<int>(v);
-        return n > rows ? rows : n;
+        const std::optional<int> v = wholeWithin(numberValue(expected), 0, largestCount);
+        if (!v) fail(lineNumber(file), expected, quoted(lastText()));
+        return *v > rows ? rows : *v;
     }
 
     // An item: the line without its leading blanks, taken whole.

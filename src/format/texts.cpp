@@ -11,10 +11,17 @@ std::string upperCase(std::string_view text) {
     return result;
 }
 
-std::string withoutTrailingBlanks(std::string_view text) {
-    std::size_t end = text.find_last_not_of(' ');
+std::string withoutTrailing(std::string_view text, std::string_view set) {
+    const std::size_t end = text.find_last_not_of(set);
     return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
+
+std::string withoutLeading(std::string_view text, std::string_view set) {
+    const std::size_t start = text.find_first_not_of(set);
+    return std::string(start == std::string_view::npos ? std::string_view() : text.substr(start));
+}
+
+std::string withoutBlanksAround(std::string_view text) { return withoutLeading(withoutTrailing(text)); }
 
 std::string directoryWithBackslash(std::string_view spec) {
     std::string directory = withoutTrailingBlanks(spec);

@@ -8,8 +8,13 @@ namespace pd {
 
 // Only the letters a to z change.
 std::string upperCase(std::string_view text);
+// The text without the characters of `set` at its end, at its start, or at
+// both ends; by default blanks.
+std::string withoutTrailing(std::string_view text, std::string_view set = " ");
+std::string withoutLeading(std::string_view text, std::string_view set = " ");
+std::string withoutBlanksAround(std::string_view text);
 // The text without its trailing blanks.
-std::string withoutTrailingBlanks(std::string_view text);
+inline std::string withoutTrailingBlanks(std::string_view text) { return withoutTrailing(text); }
 // A directory spec without trailing blanks and ending in "\" ("" gives "\").
 std::string directoryWithBackslash(std::string_view spec);
 // The text in at most `width` characters: a longer one keeps a third of what

@@ -23,6 +23,7 @@
 #include "format/texts.h"
 #include "standutl/helpers.h"
 #include "standutl/option_chooser.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -40,10 +41,9 @@ constexpr int positionWidth = 13;
 // even neighbour) and checked before it becomes an integer.
 int wholeArgument(float value, int lowest, int highest, const char* what) {
     if (!std::isfinite(value)) throw std::invalid_argument(std::string("notes editor: ") + what + " is not a number");
-    double rounded = std::nearbyint(static_cast<double>(value));
-    if (rounded < lowest || rounded > highest)
-        throw std::invalid_argument(std::string("notes editor: ") + what + " out of range");
-    return static_cast<int>(rounded);
+    const std::optional<int> whole = wholeWithin(static_cast<double>(value), lowest, highest);
+    if (!whole) throw std::invalid_argument(std::string("notes editor: ") + what + " out of range");
+    return *whole;
 }
 
 // Entries 0 .. n exist afterwards; new entries are empty lines.

@@ -78,6 +78,13 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+std::string cp437ScreenText(std::string_view bytes, bool keepTabs) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char b : bytes) appendUtf8(out, keepTabs && b == '\t' ? U'\t' : cp437Glyph(static_cast<unsigned char>(b)));
+    return out;
+}
+
 std::string cp437ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -24,6 +24,10 @@ char32_t cp437Glyph(unsigned char byte);
 // scalar value becomes U+FFFD).
 void appendUtf8(std::string& out, char32_t character);
 
+// CP437 bytes as the UTF-8 text of what a PC screen shows for them, byte
+// by byte through cp437Glyph, so that no control character reaches a
+// terminal or a page; with `keepTabs` a tab stays a tab.
+std::string cp437ScreenText(std::string_view bytes, bool keepTabs = false);
 // CP437 bytes as UTF-8 text, byte by byte through cp437ToUnicode.
 std::string cp437ToUtf8(std::string_view bytes);
 // UTF-8 text as CP437 bytes; nullopt when the text is not valid UTF-8 or

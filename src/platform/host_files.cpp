@@ -254,4 +254,6 @@ void installHostFiles(HostFiles* backend) {
 
 std::size_t hostGeneration() { return generation; }
 
+void forgetHeldFileState() { ++generation; }
+
 }  // namespace pd

@@ -86,5 +86,9 @@ void installHostFiles(HostFiles* backend);
 // Counts the installations, so that what is held about a backend's files is
 // known to be of an earlier one.
 std::size_t hostGeneration();
+// Drops what the file layer holds about the files in use (the directories
+// it has prepared and listed), as a new installation does, so that the next
+// call sees the files as a new run would. Tests call it between tests.
+void forgetHeldFileState();
 
 }  // namespace pd

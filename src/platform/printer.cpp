@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/child_process.h"
 #include "platform/dosfs.h"
 
 namespace pd {
@@ -117,55 +118,27 @@ struct PipeSignalBlock {
 void printToCommand(const std::string& command, const std::vector<std::string>& words, const std::string& text) {
     auto fail = [&](const std::string& reason) { throw PlatformError(printAction, printerName, command, reason); };
 
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-
-    int input[2], status[2];
+    int input[2];
     if (pipe2(input, O_CLOEXEC) != 0) fail(std::strerror(errno));
-    if (pipe2(status, O_CLOEXEC) != 0) {
-        int error = errno;
-        close(input[0]);
-        close(input[1]);
-        fail(std::strerror(error));
-    }
     FILE* errors = std::tmpfile();
     int nullOut = open("/dev/null", O_WRONLY | O_CLOEXEC);
     auto closeAll = [&] {
-        for (int fd : {input[0], input[1], status[0], status[1], nullOut})
+        for (int fd : {input[0], input[1], nullOut})
             if (fd >= 0) close(fd);
         if (errors) std::fclose(errors);
     };
 
-    pid_t child = fork();
-    if (child < 0) {
-        int error = errno;
+    pid_t child = 0;
+    const int startError = startChild(words, {input[0], nullOut, errors ? fileno(errors) : -1}, nullptr, child);
+    if (startError != 0) {
         closeAll();
-        fail(std::strerror(error));
+        fail(std::string("cannot start ") + words[0] + ": " + std::strerror(startError));
     }
-    if (child == 0) {
-        dup2(input[0], 0);
-        if (nullOut >= 0) dup2(nullOut, 1);
-        if (errors) dup2(fileno(errors), 2);
-        execvp(argv[0], argv.data());
-        int error = errno;
-        ssize_t ignored = write(status[1], &error, sizeof error);
-        (void)ignored;
-        _exit(127);
-    }
-
     close(input[0]);
     input[0] = -1;
-    close(status[1]);
-    status[1] = -1;
-    int execError = 0;
-    ssize_t got;
-    do {
-        got = read(status[0], &execError, sizeof execError);
-    } while (got < 0 && errno == EINTR);
 
     int writeError = 0;
-    if (got <= 0) {
+    {
         PipeSignalBlock block;
         // A command that ends without reading all of the text is judged by its status.
         if (!writeAll(input[1], text) && errno != EPIPE) writeError = errno;
@@ -174,12 +147,10 @@ void printToCommand(const std::string& command, const std::vector<std::string>& 
     input[1] = -1;
 
     int childStatus = 0;
-    while (waitpid(child, &childStatus, 0) < 0 && errno == EINTR) {
-    }
+    waitForChild(child, childStatus);
     std::string said = errors ? firstLineOf(fileno(errors)) : std::string();
     closeAll();
 
-    if (got > 0) fail(std::string("cannot start ") + words[0] + ": " + std::strerror(execError));
     if (WIFSIGNALED(childStatus)) fail("the printer command ended by signal " + std::to_string(WTERMSIG(childStatus)));
     if (WIFEXITED(childStatus) && WEXITSTATUS(childStatus) != 0) {
         std::string reason = "the printer command ended with status " + std::to_string(WEXITSTATUS(childStatus));

@@ -9,6 +9,7 @@
 #include "platform/write_group.h"
 #include "profile/date_text.h"
 #include "format/numbers.h"
+#include "format/whole.h"
 #include "profile/profile_sections.h"
 #include "profile/quickhelp.h"
 #include "design/codes.h"
@@ -55,9 +56,7 @@ void ProfileContext::writeLabel(std::string_view text) {
 }
 
 const std::string& tableText(const std::vector<std::string>& names, float index) {
-    static const std::string none;
-    if (names.empty()) return none;
-    return names[static_cast<std::size_t>(rowIndex(index, names.size()))];
+    return elementAt(names, static_cast<double>(index));
 }
 
 std::string hitText(float first, float second) { return trimmedNumberText(first) + "/" + trimmedNumberText(second); }

@@ -1,6 +1,7 @@
 #include "screens/features_view.h"
 
 #include "format/numbers.h"
+#include "format/texts.h"
 #include "console/console.h"
 
 namespace pd {
@@ -23,8 +24,7 @@ void showPage(DesignState& s, int firstRow, int lastRow) {
         for (float v : {c.kl, c.tons, c.mw, c.cost}) printText(formatWithMask("#,###,###.## ", v), Ending::None);
         printText(" ", Ending::None);
         std::string name = r < static_cast<int>(s.featureNames.size()) ? s.featureNames[static_cast<std::size_t>(r)] : "";
-        std::size_t first = name.find_first_not_of(' ');
-        printText(first == std::string::npos ? std::string() : name.substr(first));
+        printText(withoutLeading(name));
     }
     presentScreen();
     s.lastKey = std::string(1, waitKey());

@@ -1,6 +1,9 @@
 #include "shell/command_line.h"
 
 #include <algorithm>
+#include <sstream>
+
+#include "console/key_table.h"
 
 #include "platform/host_names.h"
 
@@ -120,6 +123,45 @@ std::optional<std::string> handoverOperand(const std::vector<std::string>& args)
     return args[first];
 }
 
+// Each screen's keys: its name, then its keys, a line broken between two
+// keys, or within one that does not fit on a line of its own.
+std::string keysText() {
+    constexpr std::size_t keysColumn = 19;
+    constexpr std::size_t width = 79;
+    std::string text;
+    for (const ScreenKeys& s : keyTable()) {
+        std::string line = "  " + std::string(s.brief);
+        line.resize(keysColumn, ' ');
+        bool first = true;
+        for (const KeyBinding& k : s.keys) {
+            const std::string item = std::string(k.key) + " " + std::string(k.effect);
+            if (!first) {
+                line += ",";
+                if (line.size() + 1 + item.size() > width) {
+                    text += line + "\n";
+                    line = std::string(keysColumn, ' ');
+                } else {
+                    line += " ";
+                }
+            }
+            first = false;
+            std::istringstream words(item);
+            bool lineStart = line.size() == keysColumn;
+            for (std::string word; words >> word;) {
+                if (!lineStart && line.size() + 1 + word.size() > width) {
+                    text += line + "\n";
+                    line = std::string(keysColumn, ' ');
+                    lineStart = true;
+                }
+                line += (lineStart || line.back() == ' ' ? "" : " ") + word;
+                lineStart = false;
+            }
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -168,23 +210,8 @@ std::string helpText() {
            "read. library: 0 (also with warnings), 1 when ROOT cannot be read or OUTDIR\n"
            "cannot be written.\n"
            "\n"
-           "Keys (the screens need a terminal of at least 80 x 25):\n"
-           "  menu             1 save, 2 load, 3 view profile, 4 notes ($ external\n"
-           "                   editor), 5 batch over a directory, % block run,\n"
-           "                   F features, R resave, S standard directory,\n"
-           "                   SPACE recalculate; RETURN back to the main program,\n"
-           "                   Q quit (nothing is handed back)\n"
-           "  everywhere       Q ends the program in the menu, the choosers, the lists\n"
-           "                   and the viewer; + blanks the screen until a key\n"
-           "  choosers, lists  arrows, Home, End, a digit or a first letter move;\n"
-           "                   Enter chooses; PgUp and PgDn leave\n"
-           "  file selector    OPTIONS, then Abandon, goes back without a file\n"
-           "  text fields      Enter, Tab, Shift+Tab, Up, Down, F10 or Ctrl+Q end the edit\n"
-           "  profile viewer   Esc goes back; PgUp PgDn Home End and the arrows move,\n"
-           "                   F finds, F3 finds the next, P prints, R shows a ruler\n"
-           "  notes editor     F10 saves and goes back, Ctrl+Q abandons\n"
-           "  features view    any key turns the page; after the second, the menu\n"
-           "  stand-in         Enter starts the post-design menu, Q quits\n"
+           "Keys (the screens need a terminal of at least 80 x 25):\n" +
+           keysText() +
            "\n"
            "More in the manual page: man postdesign\n";
 }

@@ -13,6 +13,7 @@
 #include "screens/heading.h"
 #include "screens/screen_progress.h"
 #include "console/console.h"
+#include "console/key_table.h"
 #include "files/description.h"
 #include "standutl/helpers.h"
 #include "standutl/option_chooser.h"
@@ -139,7 +140,7 @@ void runPostDesignMenu(DesignState& s, const HandBack& handBack) {
         // are lost, and so does every action that replaces the design.
         if (!files.keptNotes.empty()) s.designChanged = 1;
         drawMenu(s, files);
-        std::string choice = getMenuKey(s, menuKeys);
+        std::string choice = getMenuKey(s, menuKeys());
         s.lastKey = choice;
         if (choice == "\r") {
             bool handedBack = !handBack;

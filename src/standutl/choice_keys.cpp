@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "format/texts.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -18,10 +19,7 @@ std::vector<std::string> splitOptions(std::string_view text) {
 }
 
 int preselectedOption(float optionNumber, int count) {
-    if (!std::isfinite(optionNumber)) return 1;
-    double nearest = std::nearbyint(static_cast<double>(optionNumber));  // ties to even
-    if (nearest < 1 || nearest > count) return 1;
-    return static_cast<int>(nearest);
+    return wholeWithin(static_cast<double>(optionNumber), 1, count).value_or(1);
 }
 
 std::string optionText(const std::vector<std::string>& options, int number) {

@@ -7,6 +7,8 @@
 #include <cstddef>
 
 #include "console/console.h"
+#include "format/texts.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -21,11 +23,6 @@ const char* exitWordOf(const std::string& keyText) {
     if (keyText == key::shiftTab || keyText == key::up) return "BACKTAB";
     if (keyText == key::escape) return "ESC";
     return nullptr;
-}
-
-std::string withoutTrailingBlanks(const std::string& text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 // Positions are 1 to width, as the user sees them; `at` turns one into an index.
@@ -123,8 +120,9 @@ std::string editField(ConsoleValues& s, std::string& text, float& row, float& co
     bool insert = false;
     const char* exitWord = f.width == 0 ? "" : nullptr;
     Window window;
-    const double firstColumn = std::clamp(std::nearbyint(static_cast<double>(column)), 1.0, double(screenColumns));
-    window.width = std::min(f.width, screenColumns + 1 - static_cast<int>(firstColumn));
+    // A column that is no number starts the field where locate puts it: column 1.
+    const int firstColumn = wholeClamped(static_cast<double>(column), 1, screenColumns, 1);
+    window.width = std::min(f.width, screenColumns + 1 - firstColumn);
 
     while (!exitWord) {
         if (c < 1) c = 1;

@@ -4,6 +4,7 @@
 #include "standutl/file_selector.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 #include "standutl/helpers.h"
 #include "standutl/list_selector.h"
 #include "standutl/option_chooser.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -86,9 +88,8 @@ int entryNumberOf(const std::string& name, std::size_t entryCount) {
         while (end < name.size() && isDigit(name[end])) ++end;
     }
     double value = std::strtod(name.substr(0, end).c_str(), nullptr);
-    double number = std::nearbyint(value);
-    if (!(number >= 1) || number > static_cast<double>(entryCount)) return 0;
-    return static_cast<int>(number);
+    const int most = static_cast<int>(std::min<std::size_t>(entryCount, std::numeric_limits<int>::max()));
+    return wholeWithin(value, 1, most).value_or(0);
 }
 
 // A failed file operation of the selector (a directory that cannot be read,

@@ -9,9 +9,6 @@ namespace pd {
 
 struct ConsoleValues;
 
-// The post-design menu's allowed keys.
-inline const std::string menuKeys = std::string("124$35%FRS ") + '\r';
-
 // Waits for a key whose upper-case text is in `allowedKeys` and returns it in
 // upper case. Q ends the program; + blanks the screen and then returns "".
 // With the shared values, Q asks first when the design is changed.

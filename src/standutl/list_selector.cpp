@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "standutl/helpers.h"
 #include "standutl/option_chooser.h"
+#include "format/whole.h"
 
 namespace pd {
 
@@ -24,14 +25,13 @@ constexpr int lastListRow = 24;
 // is no number gives the fallback.
 int colourOf(float value, int fallback) {
     if (!std::isfinite(value)) return fallback;
-    double nearest = std::nearbyint(static_cast<double>(value));
-    return static_cast<int>(std::clamp(nearest, 0.0, 15.0));
+    return wholeClamped(static_cast<double>(value), 0, 15, fallback);
 }
 
 // The screen row or column that locate gives for a coordinate passed as a single.
 int screenCoordinateOf(double value, int limit) {
     if (!std::isfinite(value)) return 1;
-    return static_cast<int>(std::clamp(std::nearbyint(value), 1.0, static_cast<double>(limit)));
+    return wholeClamped(value, 1, limit, 1);
 }
 
 struct ListLayout {

@@ -47,11 +47,6 @@ struct Viewer {
     const std::string& line(int n) const { return lines[static_cast<std::size_t>(n - 1)]; }
 };
 
-std::string withoutTrailingBlanks(const std::string& text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 // A name that cannot name a file (a NUL in it, a ".." above the root) is a
 // missing file like any other.
 bool fileThere(std::string_view name) {

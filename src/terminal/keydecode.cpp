@@ -1,5 +1,7 @@
 #include "terminal/keydecode.h"
 
+#include <algorithm>
+
 #include <curses.h>
 
 #include <array>
@@ -319,113 +321,113 @@ std::vector<std::string> knownKeySequences() {
     return seqs;
 }
 
+namespace {
+
+// What one step of the decoder did: the units it used up, or that the rest
+// of a key may still come (then it used none).
+struct Step {
+    std::size_t used = 0;
+    bool cutShort = false;
+};
+constexpr Step waitForMore{0, true};
+
+// A code of the terminal library (a function key it decoded itself).
+Step codeStep(int u, const std::map<int, std::string>& extraCodes, std::string& text) {
+    if (auto it = extraCodes.find(u); it != extraCodes.end()) {
+        text += it->second;
+    } else if (auto t = keyTextOfCursesKey(u)) {
+        text += *t;
+    }
+    return {1};
+}
+
+// A key that starts with ESC (rest[0]).
+Step escapeStep(std::span<const int> rest, std::string& text) {
+    if (rest.size() == 1 || !isByte(rest[1])) {
+        // The terminal library has already waited for the rest of a
+        // sequence: an ESC on its own is the Esc key.
+        text += key::escape;
+        return {1};
+    }
+    const int next = rest[1];
+    if (next == '[' || next == 'O') {
+        if (rest.size() == 2) return waitForMore;
+        const SequenceEnd end = scanSequence(rest);
+        if (end.scan == Scan::CutShort) return waitForMore;
+        if (end.scan == Scan::Whole) {
+            if (auto t = keyTextOfSequence(bytesOf(rest.first(end.length)))) text += *t;
+        }
+        return {end.length};
+    }
+    if (next == '\t') {
+        text += key::shiftTab;
+        return {2};
+    }
+    if (next >= 0x20 && next <= 0x7e) {
+        // Alt held with a character.
+        if (auto t = altKey(static_cast<unsigned char>(next))) text += *t;
+        return {2};
+    }
+    text += key::escape;
+    return {1};
+}
+
+// A character of more than one UTF-8 byte (rest[0] is 0x80 or above).
+Step utf8Step(std::span<const int> rest, std::string& text) {
+    const auto length = static_cast<std::size_t>(utf8Length(rest[0]));
+    if (length == 0) return {1};
+    auto continuation = [](int b) { return isByte(b) && (b & 0xc0) == 0x80; };
+    if (length > rest.size()) {
+        // Cut short: the rest may still come if what came so far belongs to it.
+        const bool tailOk = std::all_of(rest.begin() + 1, rest.end(), continuation);
+        return tailOk ? waitForMore : Step{1};
+    }
+    std::string bytes;
+    for (std::size_t k = 0; k < length; ++k) {
+        if (k > 0 && !continuation(rest[k])) return {1};
+        bytes += static_cast<char>(static_cast<unsigned char>(rest[k]));
+    }
+    // Only the code page's upper half: a typed symbol that stands for
+    // a control character on screen is not that control key.
+    if (auto converted = utf8ToCp437(bytes);
+        converted && converted->size() == 1 && static_cast<unsigned char>((*converted)[0]) >= 0x80)
+        text += *converted;
+    return {length};
+}
+
+// A byte that is a key by itself.
+Step byteStep(int u, std::string& text) {
+    if (u == 0) {
+        text += key::extended(3);  // Ctrl+@ / Ctrl+Space
+    } else if (u == '\n') {
+        text += key::enter;
+    } else if (u == 0x7f) {
+        text += key::backspace;
+    } else {
+        text += static_cast<char>(u);
+    }
+    return {1};
+}
+
+}  // namespace
+
 DecodedKeys decodeKeys(std::span<const int> units, bool complete, const std::map<int, std::string>& extraCodes) {
     DecodedKeys out;
     std::size_t i = 0;
-    auto cutShort = [&]() {
-        // A key whose remaining bytes may still come.
-        if (!complete) return true;
-        i = units.size();
-        return false;
-    };
     while (i < units.size()) {
-        int u = units[i];
-        if (!isByte(u)) {
-            if (auto it = extraCodes.find(u); it != extraCodes.end()) {
-                out.text += it->second;
-            } else if (auto t = keyTextOfCursesKey(u)) {
-                out.text += *t;
-            }
-            ++i;
-            continue;
+        const int u = units[i];
+        const std::span<const int> rest = units.subspan(i);
+        const Step step = !isByte(u)          ? codeStep(u, extraCodes, out.text)
+                          : u == escapeByte ? escapeStep(rest, out.text)
+                          : u >= 0x80       ? utf8Step(rest, out.text)
+                                            : byteStep(u, out.text);
+        if (step.cutShort) {
+            // A key whose remaining units may still come waits for them;
+            // at the end of the input it is dropped.
+            if (complete) i = units.size();
+            break;
         }
-        if (u == escapeByte) {
-            std::span<const int> rest = units.subspan(i);
-            if (rest.size() == 1 || !isByte(rest[1])) {
-                // The terminal library has already waited for the rest of a
-                // sequence: an ESC on its own is the Esc key.
-                out.text += key::escape;
-                ++i;
-                continue;
-            }
-            int next = rest[1];
-            if (next == '[' || next == 'O') {
-                if (rest.size() == 2) {
-                    if (cutShort()) break;
-                    continue;
-                }
-                SequenceEnd end = scanSequence(rest);
-                if (end.scan == Scan::CutShort) {
-                    if (cutShort()) break;
-                    continue;
-                }
-                if (end.scan == Scan::Whole) {
-                    if (auto t = keyTextOfSequence(bytesOf(rest.first(end.length)))) out.text += *t;
-                }
-                i += end.length;
-                continue;
-            }
-            if (next == '\t') {
-                out.text += key::shiftTab;
-                i += 2;
-                continue;
-            }
-            if (next >= 0x20 && next <= 0x7e) {
-                // Alt held with a character.
-                if (auto t = altKey(static_cast<unsigned char>(next))) out.text += *t;
-                i += 2;
-                continue;
-            }
-            out.text += key::escape;
-            ++i;
-            continue;
-        }
-        if (u >= 0x80) {
-            int length = utf8Length(u);
-            if (length == 0) {
-                ++i;
-                continue;
-            }
-            if (i + static_cast<std::size_t>(length) > units.size()) {
-                bool tailOk = true;
-                for (std::size_t k = i + 1; k < units.size(); ++k)
-                    tailOk = tailOk && isByte(units[k]) && (units[k] & 0xc0) == 0x80;
-                if (tailOk) {
-                    if (cutShort()) break;
-                    continue;
-                }
-                ++i;
-                continue;
-            }
-            std::string bytes;
-            bool valid = true;
-            for (int k = 0; k < length; ++k) {
-                int b = units[i + static_cast<std::size_t>(k)];
-                if (k > 0 && (!isByte(b) || (b & 0xc0) != 0x80)) valid = false;
-                bytes += static_cast<char>(static_cast<unsigned char>(b));
-            }
-            if (!valid) {
-                ++i;
-                continue;
-            }
-            // Only the code page's upper half: a typed symbol that stands for
-            // a control character on screen is not that control key.
-            if (auto converted = utf8ToCp437(bytes);
-                converted && converted->size() == 1 && static_cast<unsigned char>((*converted)[0]) >= 0x80)
-                out.text += *converted;
-            i += static_cast<std::size_t>(length);
-            continue;
-        }
-        if (u == 0) {
-            out.text += key::extended(3);  // Ctrl+@ / Ctrl+Space
-        } else if (u == '\n') {
-            out.text += key::enter;
-        } else if (u == 0x7f) {
-            out.text += key::backspace;
-        } else {
-            out.text += static_cast<char>(u);
-        }
-        ++i;
+        i += step.used;
     }
     out.consumed = i;
     return out;

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <iostream>
 
+#include "platform/child_process.h"
 #include "platform/dosfs.h"
 #include "terminal/terminal.h"
 
@@ -140,7 +141,6 @@ int runEditor(const std::vector<std::string>& files) {
     std::vector<std::string> words = editorCommand();
     const std::string editor = words.front();
     words.insert(words.end(), files.begin(), files.end());
-    std::vector<char*> argv = argumentVector(words);
 
     // As a shell does for a foreground command: Ctrl+C and Ctrl+\ are the
     // editor's while it runs, not a reason to end this program.
@@ -159,31 +159,21 @@ int runEditor(const std::vector<std::string>& files) {
         if (oldForwarded[i].sa_handler != SIG_IGN) sigaction(forwardedSignals[i], &forward, nullptr);
     }
 
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
     if (oldInt.sa_handler != SIG_IGN) sigaddset(&defaults, SIGINT);
     if (oldQuit.sa_handler != SIG_IGN) sigaddset(&defaults, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     suspendTerminal();
     std::cout.flush();
     std::fflush(nullptr);
     pid_t child = 0;
-    int error = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+    int error = startChild(words, {}, &defaults, child);
     int status = 0;
     if (error == 0) {
         editorProcess = static_cast<sig_atomic_t>(child);
         if (editorEndSignal != 0) ::kill(child, editorEndSignal);  // came before the editor was known
-        while (::waitpid(child, &status, 0) < 0) {
-            if (errno != EINTR) {
-                error = errno;
-                break;
-            }
-        }
+        error = waitForChild(child, status);
     }
     editorProcess = 0;
     sigaction(SIGINT, &oldInt, nullptr);

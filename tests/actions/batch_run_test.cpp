@@ -36,6 +36,12 @@ struct BatchTest : ::testing::Test {
     ScriptedConsole sc;
     DesignState s = sampleState();
     CalcProgress silent;
+    // The resave lines name the designs by the directory given, a host path.
+    std::string d() const { return (drive.path / "d").string() + "/"; }
+    std::string threeLines() const {
+        return "1 of 3 " + d() + "KESTREL.VHD ok\n2 of 3 " + d() + "OSPREY.VHD not ok: TONS 11.0 > 10.2 (+0.8)\n" +
+               "3 of 3 " + d() + "RANGER.VHD ok\n";
+    }
     void SetUp() override {
         setDrive('T', drive.str());
         setPrinterFile(printer / "LPT1.PRN");
@@ -210,11 +216,10 @@ TEST_F(BatchTest, CommandLineResave) {
     EXPECT_EQ(status, 0) << err.str();
     // Scripts read the count, the file and "ok" or "not ok"; the broken
     // limits follow "not ok" on the same line.
-    EXPECT_EQ(out.str(), "1 of 3 T:\\d\\KESTREL.VHD ok\n2 of 3 T:\\d\\OSPREY.VHD not ok: TONS 11.0 > 10.2 (+0.8)\n"
-                         "3 of 3 T:\\d\\RANGER.VHD ok\n");
+    EXPECT_EQ(out.str(), threeLines());
     std::istringstream lines(out.str());
-    for (const char* prefix : {"1 of 3 T:\\d\\KESTREL.VHD ok", "2 of 3 T:\\d\\OSPREY.VHD not ok",
-                               "3 of 3 T:\\d\\RANGER.VHD ok"}) {
+    for (const std::string& prefix : {"1 of 3 " + d() + "KESTREL.VHD ok", "2 of 3 " + d() + "OSPREY.VHD not ok",
+                                      "3 of 3 " + d() + "RANGER.VHD ok"}) {
         std::string line;
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, std::string(prefix).size()), prefix);
@@ -231,7 +236,7 @@ TEST_F(BatchTest, CommandLineResave) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(err2.str().find("nothere: no such directory"), std::string::npos) << err2.str();
     EXPECT_NE(err2.str().find("BROKEN.VHD"), std::string::npos) << err2.str();
-    EXPECT_NE(out2.str().find("4 of 4 T:\\d\\RANGER.VHD ok"), std::string::npos) << out2.str();
+    EXPECT_NE(out2.str().find("4 of 4 " + d() + "RANGER.VHD ok"), std::string::npos) << out2.str();
     // Feeder mode: the feeder file and the closing links of the kind indexes.
     EXPECT_TRUE(fs::exists(drive.path / "VEHQH.TXT"));
     EXPECT_NE(bytesOf(drive / "VEHINDH.TXT").find("h.mcontents"), std::string::npos);
@@ -342,8 +347,7 @@ TEST_F(BatchTest, NamesThatCannotBeDosNamesAreSkippedAndNamedOnce) {
         std::ostringstream out, err;
         EXPECT_EQ(resaveDirectories(s, {(drive.path / "d").string()}, "", out, err), 0) << err.str();
         EXPECT_EQ(out.str(),
-                  "1 of 3 T:\\d\\KESTREL.VHD ok\n2 of 3 T:\\d\\OSPREY.VHD not ok: TONS 11.0 > 10.2 (+0.8)\n"
-                  "3 of 3 T:\\d\\RANGER.VHD ok\n");
+                  threeLines());
         const std::string why = ": the name cannot be a DOS name (a control character or \"\\\")\n";
         if (run == 0)
             EXPECT_EQ(err.str(), "postdesign: skipped " + (drive.path / "d" / "back\\slash.VHD").string() + why +
@@ -395,12 +399,11 @@ TEST_F(BatchTest, AResaveReadsEachListingAFewTimesNotOncePerDesign) {
 TEST_F(BatchTest, ResaveShowsItsProgressOnlyWhereAskedAndClearsIt) {
     std::ostringstream out, err, progress;
     EXPECT_EQ(resaveDirectories(s, {(drive.path / "d").string()}, "", out, err, {&progress, true}), 0);
-    EXPECT_EQ(out.str(), "1 of 3 T:\\d\\KESTREL.VHD ok\n2 of 3 T:\\d\\OSPREY.VHD not ok: TONS 11.0 > 10.2 (+0.8)\n"
-                         "3 of 3 T:\\d\\RANGER.VHD ok\n");
+    EXPECT_EQ(out.str(), threeLines());
     EXPECT_EQ(err.str(), "");
     const std::string text = progress.str();
-    const std::string last = "  3/3  T:\\d\\RANGER.VHD";
-    EXPECT_NE(text.find("\r  1/3  T:\\d\\KESTREL.VHD"), std::string::npos) << text;
+    const std::string last = "  3/3  " + d() + "RANGER.VHD";
+    EXPECT_NE(text.find("\r  1/3  " + d() + "KESTREL.VHD"), std::string::npos) << text;
     EXPECT_NE(text.find("\r" + last), std::string::npos) << text;
     // Cleared at the end: blanks over the line, the cursor back at its start.
     EXPECT_EQ(text.substr(text.size() - last.size() - 2), "\r" + std::string(last.size(), ' ') + "\r");

@@ -92,11 +92,15 @@ TEST(CalcCommand, FailuresGiveOneMessageAndStatus1) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, drive.path("NONE").string(), "postdesign: T:\\NONE.VHD: no such design file\n"},
-        {std::nullopt, drive.path("design.vhd").string(), "postdesign: T:\\design.vhd.VHD: no such design file\n"},
+        // Each named by the host path given, as the user typed it.
+        {std::nullopt, drive.path("NONE").string(), "postdesign: " + drive.path("NONE").string() + ": no such design file\n"},
+        {std::nullopt, drive.path("design.vhd").string(),
+         "postdesign: " + drive.path("design.vhd").string() + ": no such design file\n"},
         {std::nullopt, drive.path("CUT.VHD").string(),
-         "postdesign: T:\\CUT.VHD line 414: expected a count from 0 to 10000 for the sensor section, found the end "
-         "of the file\n"},
+         "postdesign: " + drive.path("CUT.VHD").string() +
+             " line 414: expected a count from 0 to 10000 for the sensor section, found the end of the file\n"},
+        {std::nullopt, drive.path("").string(), "postdesign: " + drive.path("").string() + ": is a directory, not a design file\n"},
+        {std::nullopt, "/dev/null", "postdesign: /dev/null: not a design file\n"},
     };
     for (const Case& c : cases) {
         CalcRun run = calc(c.state, c.design);

@@ -36,10 +36,15 @@ struct ResaveReference : ::testing::Test {
         unsetenv("SOURCE_DATE_EPOCH");
         configureDrives();
     }
+    // Run from the drive's root with the directory named relative to it, as
+    // a user would, so that the lines name the same files wherever it runs.
     std::string resave(const std::string& directory) {
         DesignState s = sampleState();
         std::ostringstream out, err;
-        EXPECT_EQ(resaveDirectories(s, {a / directory}, "", out, err), 0) << err.str();
+        const fs::path before = fs::current_path();
+        fs::current_path(a.path);
+        EXPECT_EQ(resaveDirectories(s, {directory}, "", out, err), 0) << err.str();
+        fs::current_path(before);
         return out.str();
     }
     static std::string expected(const std::string& file) { return bytesOf((reference / file).string()); }

@@ -80,7 +80,7 @@ struct SettledFigures : ::testing::Test {
         std::map<std::string, std::string> result;
         std::istringstream in(lines);
         for (std::string line; std::getline(in, line);) {
-            const std::size_t name = line.rfind('\\') + 1;
+            const std::size_t name = line.find_last_of("\\/") + 1;
             const std::size_t end = line.find(".VHD ", name);
             result[line.substr(name, end - name)] = line.substr(end + 5);
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "console/key_table.h"
 #include "standutl/helpers.h"
 #include "console/scripted_console.h"
 
@@ -42,7 +43,7 @@ TEST_F(HelpersTest, MenuKeyReturnsAllowedKeysInUpperCase) {
     for (const Case& c : cases) {
         ScriptedConsole local;
         local.type(c.keys);
-        EXPECT_EQ(getMenuKey(menuKeys), c.result) << "keys " << c.keys;
+        EXPECT_EQ(getMenuKey(menuKeys()), c.result) << "keys " << c.keys;
         EXPECT_TRUE(local.script.empty());
     }
 }
@@ -51,12 +52,12 @@ TEST_F(HelpersTest, MenuKeyPassesOverExtendedKeys) {
     // The code bytes of PgDn, Del, Ins and Up are the letters Q, S, R and H:
     // none of them is taken for that letter, and PgDn does not end the program.
     sc.press(key::pgDn).press(key::del).press(key::ins).press(key::up).press(key::f10).press("r");
-    EXPECT_EQ(getMenuKey(menuKeys), "R");
+    EXPECT_EQ(getMenuKey(menuKeys()), "R");
     EXPECT_TRUE(sc.script.empty());
     // A NUL alone is no key either.
     sc.typeAhead(std::string(1, '\0'));
     sc.press("4");
-    EXPECT_EQ(getMenuKey(menuKeys), "4");
+    EXPECT_EQ(getMenuKey(menuKeys()), "4");
     // An empty allowed text accepts nothing but Q and +.
     sc.type("ab+");
     sc.press(" ");
@@ -69,7 +70,7 @@ TEST_F(HelpersTest, MenuKeyQEndsTheProgramWithAClearedScreen) {
         fillScreen();
         local.type(q);
         try {
-            getMenuKey(menuKeys);
+            getMenuKey(menuKeys());
             FAIL() << "keys " << q << " did not end the program";
         } catch (const ProgramEnd& end) {
             EXPECT_EQ(end.status, 0);
@@ -86,12 +87,12 @@ TEST_F(HelpersTest, MenuKeyPlusBlanksTheScreenUntilAKey) {
     fillScreen();
     setPrintRegion(5, 22);
     sc.type("+").press(key::pgDn).type("s");
-    EXPECT_EQ(getMenuKey(menuKeys), "");
+    EXPECT_EQ(getMenuKey(menuKeys()), "");
     EXPECT_TRUE(screenBlank());
     // The blank screen took the whole extended key: its code byte "Q" is not
     // left waiting, and the next prompt reads the next key.
     EXPECT_TRUE(sc.script.size() == 1 && console().keys.empty());
-    EXPECT_EQ(getMenuKey(menuKeys), "S");
+    EXPECT_EQ(getMenuKey(menuKeys()), "S");
     // The blank screen set the whole screen as print region.
     EXPECT_EQ(console().regionTop, 1);
     EXPECT_EQ(console().regionBottom, 25);
@@ -101,7 +102,7 @@ TEST_F(HelpersTest, PlusThenQEndsTheProgram) {
     for (const char* q : {"q", "Q"}) {
         ScriptedConsole local;
         local.type(std::string("+") + q);
-        EXPECT_THROW(getMenuKey(menuKeys), ProgramEnd) << q;
+        EXPECT_THROW(getMenuKey(menuKeys()), ProgramEnd) << q;
     }
 }
 
