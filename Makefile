@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ clang libgtest-dev libncurses-dev nlohmann-json3-dev tmux pkg-config chromium python3 groff-base
-BENCH_PACKAGES := libbenchmark-dev time
+BENCH_PACKAGES := libbenchmark-dev time hyperfine
 
 .PHONY: run test build asan bench deps clean programs install fuzz
 PREFIX ?= /usr/local
@@ -55,7 +55,7 @@ bench:
 	cmake --build build-bench -j $(JOBS) --target bench_postdesign
 	./build-bench/bench_postdesign
 	cmake --build build-bench -j $(JOBS) --target postdesign
-	bench/resave.sh build-bench/postdesign
+	bench/floors.sh build-bench/postdesign
 
 # Each fuzz target runs FUZZ_SECONDS (FUZZ_PARALLEL targets at a time) from
 # its kept corpus; new inputs go to build-fuzz/corpus, a fault's input to

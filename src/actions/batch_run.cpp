@@ -192,7 +192,9 @@ std::string interruptedText(std::size_t done, std::size_t total) {
 
 void runOnScreen(DesignState& s, const std::vector<std::string>& specs) {
     BatchScreen screen{s, {}, {}, {}, false};
-    ScreenProgress progress;
+    // Each design shows the run's screen; the calculations' screens only
+    // when a design takes a while (a few a second at the most).
+    ScreenProgress progress(0.25);
     // A signal (SIGTERM, SIGHUP) ends the run after the design in progress,
     // with its files written, and then the program.
     InterruptionGuard guard;

@@ -11,9 +11,7 @@ int calcCommand(const std::optional<std::string>& stateFile, const std::string& 
     if (!state) return 1;
     if (!loadCommandDesign(*state, designHostPath, err)) return 1;
     try {
-        std::string json = stateToJson(*state);
-        if (json.empty() || json.back() != '\n') json += '\n';
-        out << json;
+        writeStateJson(out, *state);
         out.flush();
     } catch (const HandoverError& e) {
         err << "postdesign: " << e.what() << "\n";

@@ -14,8 +14,11 @@ int checkCommand(const std::optional<std::string>& stateFile, bool json, const s
     bool trouble = false;
     bool first = true;
     if (json) out << "[";
+    // Each design starts from the given state; the copy is made into the
+    // same storage every time.
+    DesignState state;
     for (const std::string& design : designs) {
-        DesignState state = *start;
+        state = *start;
         if (!loadCommandDesign(state, design, err)) {
             trouble = true;
             continue;

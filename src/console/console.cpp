@@ -151,11 +151,21 @@ void setPrintRegion(int top, int bottom) {
 void setPrintRegion() { setPrintRegion(1, screenRows); }
 
 void presentScreen() {
-    if (theConsole.backend) theConsole.backend->present(theConsole);
+    if (!theConsole.backend) return;
+    theConsole.backend->present(theConsole);
+    theConsole.shownAt = std::chrono::steady_clock::now();
+}
+
+void presentScreenAtMostEvery(double seconds) {
+    const auto since = std::chrono::steady_clock::now() - theConsole.shownAt;
+    if (since >= std::chrono::duration<double>(seconds)) presentScreen();
 }
 
 namespace {
+// Takes the keys a backend gave; the backend showed the model while it
+// looked for them.
 void takeKeys(Console& c, const std::string& bytes) {
+    c.shownAt = std::chrono::steady_clock::now();
     for (char b : bytes) c.keys.push_back(b);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -54,6 +55,9 @@ struct Console {
     bool wrapped = false;
     std::deque<char> keys;
     ConsoleBackend* backend = nullptr;
+    // When the backend last showed the model: a present, or the end of a
+    // wait for keys (the screen stays shown while the program waits).
+    std::chrono::steady_clock::time_point shownAt{};
     // Above 0 while a field or the notes editor takes typed text: every key,
     // Q included, is then a letter of that text.
     int typingText = 0;
@@ -112,6 +116,9 @@ void nextZone();
 void setPrintRegion(int top, int bottom);
 void setPrintRegion();
 void presentScreen();
+// Presents the screen unless it was shown less than `seconds` ago, so that
+// progress faster than the eye can follow sends nothing to the terminal.
+void presentScreenAtMostEvery(double seconds);
 
 // Keyboard and time.
 std::string readKey();

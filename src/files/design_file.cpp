@@ -1,11 +1,13 @@
 #include "files/design_file.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/dosfs.h"
 #include "platform/write_group.h"
@@ -44,78 +46,170 @@ std::string quoted(std::string_view text) {
     return "\"" + shown + "\"";
 }
 
-// What a value was read for, put into words only when it is not there.
-struct Expected {
-    std::string_view prefix;
-    std::string_view what;
+// What a value is read for, put into words only when it is not there:
+// "the tech level", "design-table row 5 name", "weapon 2 option 1".
+struct What {
+    What(std::string_view name_, int row_ = 0, std::string_view detail_ = {})
+        : name(name_), row(row_), detail(detail_) {}
+    std::string_view name;
+    int row;  // the row after the name; 0: none
     std::string_view detail;
-    std::string text() const { return std::string(prefix) + std::string(what) + std::string(detail); }
+    std::string text() const {
+        std::string t(name);
+        if (row > 0) t += " " + std::to_string(row);
+        return t += detail;
+    }
 };
 
-// Reads the values of one design file in order; every value that is missing
-// or not of its kind throws DesignFileError.
-struct ValueReader {
-    DosFile& file;
-    const std::string& fileName;
+// The values of a file, in the order the walk over its sections takes them.
+struct ValueTape {
+    std::vector<float> singles;
+    std::vector<int> wholes;  // whole numbers, counts and "more follows" marks
+    std::vector<std::string_view> texts;
+    void clear() {
+        singles.clear();
+        wholes.clear();
+        texts.clear();
+    }
+};
 
-    [[noreturn]] void fail(int line, const Expected& expected, const std::string& found) const {
-        throw DesignFileError(fileName, line, expected.text(), found);
+// The first pass over a file: takes its text line by line, checks every
+// value for its kind and notes it on the tape; it changes no state. A value
+// that is missing or not of its kind throws DesignFileError.
+class ParsePass {
+public:
+    static constexpr bool writes = false;
+
+    ParsePass(std::string_view text, const std::string& fileName, ValueTape& tape)
+        : text_(text), fileName_(fileName), tape_(tape) {}
+
+    float single(const What& what) {
+        const float v = static_cast<float>(number("a number for ", what));
+        tape_.singles.push_back(v);
+        return v;
     }
 
-    void requireMore(const Expected& expected) {
-        if (atEnd(file)) fail(lineNumber(file) + 1, expected, "the end of the file");
-    }
-
-    const std::string& value(const Expected& expected) {
-        requireMore(expected);
-        last = readValue(file);
-        return last;
-    }
-
-    double numberValue(const Expected& expected) {
-        const std::string& text = value(expected);
-        std::optional<double> v = parseNumberValue(text);
-        // A single holds no more than FLT_MAX; a number beyond is no design's
-        // figure, and neither is NaN or an infinity ("NaN", "Inf"): they would
-        // make every total that uses them the same.
-        if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) fail(lineNumber(file), expected, quoted(text));
-        return *v;
-    }
-
-    float single(std::string_view what, std::string_view detail = {}) {
-        return static_cast<float>(numberValue({"a number for ", what, detail}));
-    }
-
-    int16_t integer(std::string_view what) {
-        const Expected expected{"a whole number from -32768 to 32767 for ", what, {}};
-        const std::optional<int> v = wholeWithin(numberValue(expected), INT16_MIN, INT16_MAX);
-        if (!v) fail(lineNumber(file), expected, quoted(lastText()));
+    int16_t integer(const What& what) {
+        constexpr std::string_view prefix = "a whole number from -32768 to 32767 for ";
+        const std::optional<int> v = wholeWithin(number(prefix, what), INT16_MIN, INT16_MAX);
+        if (!v) fail(line_, prefix, what, quoted(last_));
+        tape_.wholes.push_back(*v);
         return static_cast<int16_t>(*v);
     }
 
     // A section count, cut to the rows the array holds.
-    int count(std::string_view section, int rows) {
+    int count(const What& section, int rows) {
         static const std::string prefix = "a count from 0 to " + std::to_string(largestCount) + " for the ";
-        const Expected expected{prefix, section, {}};
-        const std::optional<int> v = wholeWithin(numberValue(expected), 0, largestCount);
-        if (!v) fail(lineNumber(file), expected, quoted(lastText()));
-        return *v > rows ? rows : *v;
+        const std::optional<int> v = wholeWithin(number(prefix, section), 0, largestCount);
+        if (!v) fail(line_, prefix, section, quoted(last_));
+        const int n = std::min(*v, rows);
+        tape_.wholes.push_back(n);
+        return n;
     }
 
     // An item: the line without its leading blanks, taken whole.
-    std::string item(std::size_t width, std::string_view what, std::string_view detail = {}) {
-        return fixedText(value({"a text for ", what, detail}), width);
+    std::string_view item(const What& what) {
+        requireMore("a text for ", what);
+        return text(valueOf(nextLine()));
     }
 
     // A line: the whole line, blanks included.
-    std::string line(std::size_t width, std::string_view what, std::string_view detail = {}) {
-        requireMore({"a text line for ", what, detail});
-        return fixedText(readLine(file), width);
+    std::string_view line(const What& what) {
+        requireMore("a text line for ", what);
+        return text(nextLine());
     }
 
-    // The text of the value just read, for a message about it.
-    const std::string& lastText() const { return last; }
-    std::string last;
+    // Whether the file goes on (older files end before their later sections).
+    bool more() {
+        const bool goesOn = pos_ < text_.size();
+        tape_.wholes.push_back(goesOn ? 1 : 0);
+        return goesOn;
+    }
+
+    template <typename T, typename V>
+    void set(T&, V) {}
+    void setText(std::string&, std::string_view, std::size_t) {}
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 0;
+    const std::string& fileName_;
+    ValueTape& tape_;
+    std::string_view last_;
+
+    [[noreturn]] void fail(int line, std::string_view prefix, const What& what, const std::string& found) const {
+        throw DesignFileError(fileName_, line, std::string(prefix) + what.text(), found);
+    }
+
+    void requireMore(std::string_view prefix, const What& what) const {
+        if (pos_ >= text_.size()) fail(line_ + 1, prefix, what, "the end of the file");
+    }
+
+    // The characters up to the next line end (CR LF or LF), without it; a
+    // last line without line end is still a line.
+    std::string_view nextLine() {
+        // Lines are short: a plain scan beats a search call.
+        std::size_t end = pos_;
+        while (end < text_.size() && text_[end] != '\n') ++end;
+        std::string_view l = text_.substr(pos_, end - pos_);
+        pos_ = end < text_.size() ? end + 1 : end;
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        ++line_;
+        return l;
+    }
+
+    static std::string_view valueOf(std::string_view l) {
+        std::size_t first = 0;
+        while (first < l.size() && (l[first] == ' ' || l[first] == '\t')) ++first;
+        return l.substr(first);
+    }
+
+    std::string_view text(std::string_view t) {
+        tape_.texts.push_back(t);
+        return t;
+    }
+
+    double number(std::string_view prefix, const What& what) {
+        requireMore(prefix, what);
+        last_ = valueOf(nextLine());
+        const std::optional<double> v = parseNumberValue(last_);
+        // A single holds no more than FLT_MAX; a number beyond is no design's
+        // figure, and neither is NaN or an infinity ("NaN", "Inf"): they would
+        // make every total that uses them the same.
+        if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) fail(line_, prefix, what, quoted(last_));
+        return *v;
+    }
+};
+
+// The second pass: the same walk takes the values from the tape and puts
+// them into the state.
+class ApplyPass {
+public:
+    static constexpr bool writes = true;
+
+    explicit ApplyPass(const ValueTape& tape) : tape_(tape) {}
+
+    float single(const What&) { return tape_.singles[single_++]; }
+    int16_t integer(const What&) { return static_cast<int16_t>(tape_.wholes[whole_++]); }
+    int count(const What&, int) { return tape_.wholes[whole_++]; }
+    std::string_view item(const What&) { return tape_.texts[text_++]; }
+    std::string_view line(const What&) { return tape_.texts[text_++]; }
+    bool more() { return tape_.wholes[whole_++] != 0; }
+
+    template <typename T, typename V>
+    void set(T& target, V value) {
+        target = value;
+    }
+    // The text at its width, cut or padded with blanks, in the target's own room.
+    void setText(std::string& target, std::string_view text, std::size_t width) {
+        target.assign(text.substr(0, width));
+        target.resize(width, ' ');
+    }
+
+private:
+    const ValueTape& tape_;
+    std::size_t single_ = 0, whole_ = 0, text_ = 0;
 };
 
 // The upper bound of an array: its last row.
@@ -138,104 +232,112 @@ float cellOf(const Table& table, int row, int column) {
     return cells[static_cast<std::size_t>(column)];
 }
 
-std::string rowName(const char* section, int row) { return std::string(section) + " " + std::to_string(row); }
+// The values 1 to 14 of a file, section by section. The sizes of the
+// state's arrays cut the counts; only a pass that writes changes the state,
+// which the reset has prepared.
+template <class Pass>
+void walkValues(DesignState& s, Pass& in) {
+    in.setText(s.designName, in.item({"the design name"}), designNameWidth);
+    if constexpr (Pass::writes) std::replace(s.designName.begin(), s.designName.end(), '\0', ' ');
+    in.set(s.techLevel, in.integer({"the tech level"}));
+    in.set(s.hullCapacity, in.single({"the hull capacity"}));
+    in.set(s.liftTons, in.single({"the thrust or lift"}));
+    in.set(s.powerOutput, in.single({"the power output"}));
 
-// Values 1 to 14 into `s`, which the reset has prepared.
-void readValues(DesignState& s, ValueReader& in) {
-    s.designName = fixedText(nulsToBlanks(in.item(designNameWidth, "the design name")), designNameWidth);
-    s.techLevel = in.integer("the tech level");
-    s.hullCapacity = in.single("the hull capacity");
-    s.liftTons = in.single("the thrust or lift");
-    s.powerOutput = in.single("the power output");
-
-    int rows = in.count("design-table section", upperBound(s.designTable));
+    int rows = in.count({"design-table section"}, upperBound(s.designTable));
     for (int r = 1; r <= rows; ++r) {
         Component& c = s.designTable[static_cast<std::size_t>(r)];
-        std::string what = rowName("design-table row", r);
-        c.name = in.item(componentNameWidth, what, " name");
-        c.code = in.item(1, what, " code");
-        c.p1 = in.single(what, " p1");
-        c.p2 = in.single(what, " p2");
-        c.p3 = in.single(what, " p3");
+        constexpr std::string_view row = "design-table row";
+        in.setText(c.name, in.item({row, r, " name"}), componentNameWidth);
+        in.setText(c.code, in.item({row, r, " code"}), 1);
+        in.set(c.p1, in.single({row, r, " p1"}));
+        in.set(c.p2, in.single({row, r, " p2"}));
+        in.set(c.p3, in.single({row, r, " p3"}));
         if (rows > 21) {
-            c.p4 = in.single(what, " p4");
-            c.p5 = in.single(what, " p5");
+            in.set(c.p4, in.single({row, r, " p4"}));
+            in.set(c.p5, in.single({row, r, " p5"}));
         }
-        c.kl = in.single(what, " kl");
-        c.tons = in.single(what, " tons");
-        c.cost = in.single(what, " cost");
-        c.mw = in.single(what, " mw");
+        in.set(c.kl, in.single({row, r, " kl"}));
+        in.set(c.tons, in.single({row, r, " tons"}));
+        in.set(c.cost, in.single({row, r, " cost"}));
+        in.set(c.mw, in.single({row, r, " mw"}));
     }
 
-    rows = in.count("sensor section", upperBound(s.sensorCatalogue));
-    for (int r = 1; r <= rows; ++r) s.sensorCatalogue[static_cast<std::size_t>(r)].p1 = in.single(rowName("sensor", r));
-    rows = in.count("communicator section", upperBound(s.communicatorCatalogue));
+    rows = in.count({"sensor section"}, upperBound(s.sensorCatalogue));
+    for (int r = 1; r <= rows; ++r) in.set(s.sensorCatalogue[static_cast<std::size_t>(r)].p1, in.single({"sensor", r}));
+    rows = in.count({"communicator section"}, upperBound(s.communicatorCatalogue));
     for (int r = 1; r <= rows; ++r)
-        s.communicatorCatalogue[static_cast<std::size_t>(r)].p1 = in.single(rowName("communicator", r));
+        in.set(s.communicatorCatalogue[static_cast<std::size_t>(r)].p1, in.single({"communicator", r}));
 
-    rows = in.count("weapon section", upperBound(s.weaponList));
+    rows = in.count({"weapon section"}, upperBound(s.weaponList));
     for (int r = 1; r <= rows; ++r) {
         Weapon& w = s.weaponList[static_cast<std::size_t>(r)];
-        std::string what = rowName("weapon", r);
-        w.number = in.single(what, " number");
-        w.name = in.line(weaponNameWidth, what, " name");
-        w.kl = in.single(what, " kl");
-        w.tons = in.single(what, " tons");
-        w.cost = in.single(what, " cost");
-        w.mw = in.single(what, " mw");
-        w.pen = in.single(what, " pen");
-        w.att = in.single(what, " att");
-        w.damage = in.item(5, what, " damage");
-        w.maxRange = in.item(4, what, " maximum range");
-        w.rateOfFire = in.item(4, what, " rate of fire");
-        w.signature = in.item(1, what, " signature");
-        w.maxTargets = in.single(what, " maximum targets");
-        w.danger = in.single(what, " danger");
-        w.extra = in.single(what, " extra figure");
-        for (std::size_t slot = 1; slot <= 4; ++slot)
-            w.option[slot] = in.single(what + " option " + std::to_string(slot));
+        constexpr std::string_view weapon = "weapon";
+        in.set(w.number, in.single({weapon, r, " number"}));
+        in.setText(w.name, in.line({weapon, r, " name"}), weaponNameWidth);
+        in.set(w.kl, in.single({weapon, r, " kl"}));
+        in.set(w.tons, in.single({weapon, r, " tons"}));
+        in.set(w.cost, in.single({weapon, r, " cost"}));
+        in.set(w.mw, in.single({weapon, r, " mw"}));
+        in.set(w.pen, in.single({weapon, r, " pen"}));
+        in.set(w.att, in.single({weapon, r, " att"}));
+        in.setText(w.damage, in.item({weapon, r, " damage"}), 5);
+        in.setText(w.maxRange, in.item({weapon, r, " maximum range"}), 4);
+        in.setText(w.rateOfFire, in.item({weapon, r, " rate of fire"}), 4);
+        in.setText(w.signature, in.item({weapon, r, " signature"}), 1);
+        in.set(w.maxTargets, in.single({weapon, r, " maximum targets"}));
+        in.set(w.danger, in.single({weapon, r, " danger"}));
+        in.set(w.extra, in.single({weapon, r, " extra figure"}));
+        constexpr std::string_view options[] = {"", " option 1", " option 2", " option 3", " option 4"};
+        for (std::size_t slot = 1; slot <= 4; ++slot) in.set(w.option[slot], in.single({weapon, r, options[slot]}));
     }
 
-    rows = in.count("environment section", upperBound(s.environmentCatalogue));
+    rows = in.count({"environment section"}, upperBound(s.environmentCatalogue));
     for (int r = 1; r <= rows; ++r)
-        s.environmentCatalogue[static_cast<std::size_t>(r)].p1 = in.single(rowName("environment item", r));
+        in.set(s.environmentCatalogue[static_cast<std::size_t>(r)].p1, in.single({"environment item", r}));
 
     int crewRows = upperBound(s.groundCrew) < 4 ? upperBound(s.groundCrew) : 4;
-    rows = in.count("ground-crew section", crewRows);
-    for (int r = 1; r <= rows; ++r) setCell(s.groundCrew, r, 2, in.single(rowName("ground-crew position", r)));
+    rows = in.count({"ground-crew section"}, crewRows);
+    for (int r = 1; r <= rows; ++r) {
+        const float position = in.single({"ground-crew position", r});
+        if constexpr (Pass::writes) setCell(s.groundCrew, r, 2, position);
+    }
 
-    rows = in.count("defence section", upperBound(s.defenceCatalogue));
-    for (int r = 1; r <= rows; ++r) s.defenceCatalogue[static_cast<std::size_t>(r)].p1 = in.single(rowName("defence", r));
+    rows = in.count({"defence section"}, upperBound(s.defenceCatalogue));
+    for (int r = 1; r <= rows; ++r) in.set(s.defenceCatalogue[static_cast<std::size_t>(r)].p1, in.single({"defence", r}));
 
     // The aircraft and helicopter crew travels in row 33 only.
-    if (s.designTable.size() > 33) {
-        const Component& crew = s.designTable[33];
-        const float figures[5] = {crew.p1, crew.p2, crew.p3, crew.p4, crew.p5};
-        for (int i = 1; i <= 5; ++i) setCell(s.craftCrew, i, 2, figures[i - 1]);
+    if constexpr (Pass::writes) {
+        if (s.designTable.size() > 33) {
+            const Component& crew = s.designTable[33];
+            const float figures[5] = {crew.p1, crew.p2, crew.p3, crew.p4, crew.p5};
+            for (int i = 1; i <= 5; ++i) setCell(s.craftCrew, i, 2, figures[i - 1]);
+        }
     }
 
     // Older files end before the custom features or before the face armour.
-    if (atEnd(in.file)) return;
-    rows = in.count("custom-feature section", upperBound(s.customFeatureCatalogue));
+    if (!in.more()) return;
+    rows = in.count({"custom-feature section"}, upperBound(s.customFeatureCatalogue));
     for (int r = 1; r <= rows; ++r) {
         Component& c = s.customFeatureCatalogue[static_cast<std::size_t>(r)];
-        std::string what = rowName("custom feature", r);
-        c.name = in.line(componentNameWidth, what, " name");
-        c.code = in.item(1, what, " code");
-        c.p1 = in.single(what, " p1");
-        c.p2 = in.single(what, " p2");
-        c.p3 = in.single(what, " p3");
-        c.p4 = in.single(what, " p4");
-        c.p5 = in.single(what, " p5");
-        c.kl = in.single(what, " kl");
-        c.tons = in.single(what, " tons");
-        c.cost = in.single(what, " cost");
-        c.mw = in.single(what, " mw");
+        constexpr std::string_view feature = "custom feature";
+        in.setText(c.name, in.line({feature, r, " name"}), componentNameWidth);
+        in.setText(c.code, in.item({feature, r, " code"}), 1);
+        in.set(c.p1, in.single({feature, r, " p1"}));
+        in.set(c.p2, in.single({feature, r, " p2"}));
+        in.set(c.p3, in.single({feature, r, " p3"}));
+        in.set(c.p4, in.single({feature, r, " p4"}));
+        in.set(c.p5, in.single({feature, r, " p5"}));
+        in.set(c.kl, in.single({feature, r, " kl"}));
+        in.set(c.tons, in.single({feature, r, " tons"}));
+        in.set(c.cost, in.single({feature, r, " cost"}));
+        in.set(c.mw, in.single({feature, r, " mw"}));
     }
-    if (atEnd(in.file)) return;
+    if (!in.more()) return;
     for (int face = 1; face <= 6; ++face) {
-        float armour = in.single(rowName("face armour", face));
-        if (face < static_cast<int>(s.faceArmour.size())) s.faceArmour[static_cast<std::size_t>(face)] = armour;
+        const float armour = in.single({"face armour", face});
+        if constexpr (Pass::writes)
+            if (face < static_cast<int>(s.faceArmour.size())) s.faceArmour[static_cast<std::size_t>(face)] = armour;
     }
 }
 
@@ -261,32 +363,33 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
         if (name.empty()) return false;
     }
 
-    // The file is read into a copy, so that a file that breaks off or holds
-    // something else than its values leaves the user's design as it was.
-    DosFile file;
+    // The whole text is read and every value checked before the state
+    // changes, so that a file that breaks off or holds something else than
+    // its values leaves the user's design as it was.
+    std::string text;
     try {
-        file = openFile(name, FileMode::Read);
-    } catch (const PlatformError& e) {
-        throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
-    }
-    DesignState loaded = state;
-    resetDesign(loaded, [&progress](std::string_view text) { progress.line(text); });
-    clearCarriedFigures(loaded);
-    loaded.designFileName = name;
-    try {
-        ValueReader in{file, name, {}};
-        readValues(loaded, in);
+        DosFile file = openFile(name, FileMode::Read);
+        text = readRest(file);
         closeFile(file);
     } catch (const PlatformError& e) {
         throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
     }
+    progress.line(resetLine);
+    thread_local ValueTape tape;
+    tape.clear();
+    ParsePass parse(text, name, tape);
+    walkValues(state, parse);
 
-    if (loaded.designTable.size() > 22 && loaded.designTable[22].p1 == 1) {
-        const Component blank = loaded.designTable[0];
-        for (std::size_t r = 23; r <= 33 && r < loaded.designTable.size(); ++r) loaded.designTable[r] = blank;
+    resetDesign(state);
+    clearCarriedFigures(state);
+    state.designFileName = name;
+    ApplyPass apply(tape);
+    walkValues(state, apply);
+    if (state.designTable.size() > 22 && state.designTable[22].p1 == 1) {
+        const Component& blank = state.designTable[0];
+        for (std::size_t r = 23; r <= 33 && r < state.designTable.size(); ++r) state.designTable[r] = blank;
     }
 
-    state = std::move(loaded);
     calculateDesign(state, 0, progress);
     state.designChanged = 0;
     return true;
@@ -299,91 +402,106 @@ bool readDesignFile(DesignState& state, std::string name, const DesignFileChoose
 
 namespace {
 
-// A value that is not a number (NaN, an infinity) is refused: the reader
-// refuses it too, and a file that cannot be loaded back would replace one
-// that can (the old file stays as it was).
-void writeNumber(DosFile& f, const std::string& path, float v) {
-    if (!std::isfinite(v))
-        throw PlatformError("cannot write", path, "",
-                            std::string("a value is ") + (std::isnan(v) ? "NaN" : "an infinity") +
-                                ", which a design file cannot hold");
-    writeText(f, printedNumber(v));
-}
-void writeWhole(DosFile& f, int v) { writeText(f, printedNumber(v)); }
+// The text of a design file, made in one buffer and written at once.
+struct DesignText {
+    const std::string& path;
+    std::string text;
 
-// A text item at its width. A CR or LF inside it would split its line and
-// leave a file that cannot be read back, so it is refused (the old file
-// stays as it was).
-void writeItem(DosFile& f, const std::string& path, const std::string& text, int width, const char* what) {
-    std::string item = fixedText(text, width);
-    if (item.find_first_of("\r\n") != std::string::npos)
-        throw PlatformError("cannot write", path, "", std::string(what) + " holds a line end (CR or LF)");
-    writeText(f, item);
-}
+    // A value that is not a number (NaN, an infinity) is refused: the reader
+    // refuses it too, and a file that cannot be loaded back would replace one
+    // that can (the old file stays as it was).
+    void number(float v) {
+        if (!std::isfinite(v))
+            throw PlatformError("cannot write", path, "",
+                                std::string("a value is ") + (std::isnan(v) ? "NaN" : "an infinity") +
+                                    ", which a design file cannot hold");
+        appendPrintedNumber(text, v);
+        text += "\r\n";
+    }
+    void whole(int v) {
+        appendPrintedNumber(text, v);
+        text += "\r\n";
+    }
+
+    // A text item at its width. A CR or LF inside it would split its line and
+    // leave a file that cannot be read back, so it is refused (the old file
+    // stays as it was).
+    void item(std::string_view value, std::size_t width, const char* what) {
+        const std::string_view kept = value.substr(0, width);
+        for (char ch : kept)
+            if (ch == '\r' || ch == '\n')
+                throw PlatformError("cannot write", path, "", std::string(what) + " holds a line end (CR or LF)");
+        text += kept;
+        text.append(width - kept.size(), ' ');
+        text += "\r\n";
+    }
+};
 
 }  // namespace
 
 void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* group) {
     DosFile f = openFile(path, FileMode::Write);
-    writeItem(f, path, s.designName, designNameWidth, "the design name");
-    writeWhole(f, s.techLevel);
-    writeNumber(f, path, s.hullCapacity);
-    writeNumber(f, path, s.liftTons);
-    writeNumber(f, path, s.powerOutput);
+    DesignText out{path, {}};
+    out.text.reserve(8192);
+    out.item(s.designName, designNameWidth, "the design name");
+    out.whole(s.techLevel);
+    out.number(s.hullCapacity);
+    out.number(s.liftTons);
+    out.number(s.powerOutput);
 
     int rows = upperBound(s.designTable);
-    writeWhole(f, rows);
+    out.whole(rows);
     for (int r = 1; r <= rows; ++r) {
         const Component& c = s.designTable[static_cast<std::size_t>(r)];
-        writeItem(f, path, c.name, componentNameWidth, "a component name");
-        writeItem(f, path, c.code, 1, "a component code");
-        for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) writeNumber(f, path, v);
+        out.item(c.name, componentNameWidth, "a component name");
+        out.item(c.code, 1, "a component code");
+        for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) out.number(v);
     }
 
     rows = upperBound(s.sensorCatalogue);
-    writeWhole(f, rows);
-    for (int r = 1; r <= rows; ++r) writeNumber(f, path, s.sensorCatalogue[static_cast<std::size_t>(r)].p1);
+    out.whole(rows);
+    for (int r = 1; r <= rows; ++r) out.number(s.sensorCatalogue[static_cast<std::size_t>(r)].p1);
     rows = upperBound(s.communicatorCatalogue);
-    writeWhole(f, rows);
-    for (int r = 1; r <= rows; ++r) writeNumber(f, path, s.communicatorCatalogue[static_cast<std::size_t>(r)].p1);
+    out.whole(rows);
+    for (int r = 1; r <= rows; ++r) out.number(s.communicatorCatalogue[static_cast<std::size_t>(r)].p1);
 
     rows = upperBound(s.weaponList);
-    writeWhole(f, rows);
+    out.whole(rows);
     for (int r = 1; r <= rows; ++r) {
         const Weapon& w = s.weaponList[static_cast<std::size_t>(r)];
-        writeNumber(f, path, w.number);
-        writeItem(f, path, w.name, weaponNameWidth, "a weapon name");
-        for (float v : {w.kl, w.tons, w.cost, w.mw, w.pen, w.att}) writeNumber(f, path, v);
-        writeItem(f, path, w.damage, 5, "a weapon's damage");
-        writeItem(f, path, w.maxRange, 4, "a weapon's range");
-        writeItem(f, path, w.rateOfFire, 4, "a weapon's rate of fire");
-        writeItem(f, path, w.signature, 1, "a weapon's signature");
+        out.number(w.number);
+        out.item(w.name, weaponNameWidth, "a weapon name");
+        for (float v : {w.kl, w.tons, w.cost, w.mw, w.pen, w.att}) out.number(v);
+        out.item(w.damage, 5, "a weapon's damage");
+        out.item(w.maxRange, 4, "a weapon's range");
+        out.item(w.rateOfFire, 4, "a weapon's rate of fire");
+        out.item(w.signature, 1, "a weapon's signature");
         for (float v : {w.maxTargets, w.danger, w.extra, w.option[1], w.option[2], w.option[3], w.option[4]})
-            writeNumber(f, path, v);
+            out.number(v);
     }
 
     rows = upperBound(s.environmentCatalogue);
-    writeWhole(f, rows);
-    for (int r = 1; r <= rows; ++r) writeNumber(f, path, s.environmentCatalogue[static_cast<std::size_t>(r)].p1);
+    out.whole(rows);
+    for (int r = 1; r <= rows; ++r) out.number(s.environmentCatalogue[static_cast<std::size_t>(r)].p1);
 
-    writeWhole(f, 4);
-    for (int r = 1; r <= 4; ++r) writeNumber(f, path, cellOf(s.groundCrew, r, 2));
+    out.whole(4);
+    for (int r = 1; r <= 4; ++r) out.number(cellOf(s.groundCrew, r, 2));
 
     rows = upperBound(s.defenceCatalogue);
-    writeWhole(f, rows);
-    for (int r = 1; r <= rows; ++r) writeNumber(f, path, s.defenceCatalogue[static_cast<std::size_t>(r)].p1);
+    out.whole(rows);
+    for (int r = 1; r <= rows; ++r) out.number(s.defenceCatalogue[static_cast<std::size_t>(r)].p1);
 
     rows = upperBound(s.customFeatureCatalogue);
-    writeWhole(f, rows);
+    out.whole(rows);
     for (int r = 1; r <= rows; ++r) {
         const Component& c = s.customFeatureCatalogue[static_cast<std::size_t>(r)];
-        writeItem(f, path, c.name, componentNameWidth, "a component name");
-        writeItem(f, path, c.code, 1, "a component code");
-        for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) writeNumber(f, path, v);
+        out.item(c.name, componentNameWidth, "a component name");
+        out.item(c.code, 1, "a component code");
+        for (float v : {c.p1, c.p2, c.p3, c.p4, c.p5, c.kl, c.tons, c.cost, c.mw}) out.number(v);
     }
 
-    for (std::size_t face = 1; face <= 6; ++face)
-        writeNumber(f, path, face < s.faceArmour.size() ? s.faceArmour[face] : 0.0f);
+    for (std::size_t face = 1; face <= 6; ++face) out.number(face < s.faceArmour.size() ? s.faceArmour[face] : 0.0f);
+    writeText(f, out.text, Ending::None);
     closeFile(f, group);
 }
 

@@ -20,50 +20,83 @@
 #include "format/numbers.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace pd {
 
 namespace {
 
-// The decimal digits and exponent of a positive finite value rounded to
-// `digits` significant digits: value ~ 0.d1d2d3... scaled so that the first
-// digit stands at 10^exponent. Trailing zeros are dropped (at least one digit stays).
+// The compact text of a value, written into a buffer of compactRoom
+// characters; the length is returned.
+constexpr std::size_t compactRoom = 40;
+
+// The decimal digits of a positive finite value rounded to `digits`
+// significant digits (trailing zeros dropped, at least one digit kept) and
+// the exponent of the first: value ~ d1.d2d3... x 10^exponent.
 struct Significant {
-    std::string digits;
+    char digits[24];
+    std::size_t count = 0;
     int exponent = 0;
 };
 
 Significant significantDigits(double magnitude, int digits) {
+    // "d.ddddde+XX": the correctly rounded scientific form (ties to even).
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, magnitude);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                      digits - 1);
     Significant s;
     const char* p = buffer;
-    for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') s.digits += *p;
+    for (; p < result.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9' && s.count < sizeof s.digits) s.digits[s.count++] = *p;
+    if (p < result.ptr) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        std::from_chars(p, result.ptr, s.exponent);
+        if (negative) s.exponent = -s.exponent;
     }
-    if (*p == 'e') s.exponent = std::atoi(p + 1);
-    while (s.digits.size() > 1 && s.digits.back() == '0') s.digits.pop_back();
+    while (s.count > 1 && s.digits[s.count - 1] == '0') --s.count;
     return s;
 }
 
-std::string exponentForm(const Significant& s) {
-    std::string text(1, s.digits[0]);
-    if (s.digits.size() > 1) text += "." + s.digits.substr(1);
-    int e = std::abs(s.exponent);
-    text += s.exponent < 0 ? "E-" : "E+";
-    if (e < 10) text += '0';
-    text += std::to_string(e);
-    return text;
+// Appends to the buffer at `out`; each returns the new end.
+char* put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+char* putZeros(char* out, std::size_t count) {
+    std::memset(out, '0', count);
+    return out + count;
 }
 
-std::string fixedForm(const Significant& s) {
-    if (s.exponent < 0) return "." + std::string(static_cast<std::size_t>(-s.exponent - 1), '0') + s.digits;
-    std::size_t whole = static_cast<std::size_t>(s.exponent) + 1;
-    if (s.digits.size() <= whole) return s.digits + std::string(whole - s.digits.size(), '0');
-    return s.digits.substr(0, whole) + "." + s.digits.substr(whole);
+// "1.5E+07", "2E-05": at least two digits of exponent.
+char* exponentForm(char* out, const Significant& s) {
+    *out++ = s.digits[0];
+    if (s.count > 1) {
+        *out++ = '.';
+        out = put(out, std::string_view(s.digits + 1, s.count - 1));
+    }
+    const int e = std::abs(s.exponent);
+    out = put(out, s.exponent < 0 ? "E-" : "E+");
+    if (e < 10) *out++ = '0';
+    return std::to_chars(out, out + 8, e).ptr;
+}
+
+// "1234.5", ".0012", "1500000".
+char* fixedForm(char* out, const Significant& s) {
+    const std::string_view digits(s.digits, s.count);
+    if (s.exponent < 0) {
+        *out++ = '.';
+        out = putZeros(out, static_cast<std::size_t>(-s.exponent - 1));
+        return put(out, digits);
+    }
+    const std::size_t whole = static_cast<std::size_t>(s.exponent) + 1;
+    if (digits.size() <= whole) return putZeros(put(out, digits), whole - digits.size());
+    out = put(out, digits.substr(0, whole));
+    *out++ = '.';
+    return put(out, digits.substr(whole));
 }
 
 std::string notANumberWord(double value) {
@@ -75,21 +108,29 @@ std::string notANumberWord(double value) {
 // fixed-point form is used from 0.001 up to below 10^fixedLimitExponent, the
 // exponent form outside it (judged on the rounded value: 0.00099999999
 // rounds to 0.001 and is written .001).
-std::string compactText(double value, int digits, int fixedLimitExponent) {
-    if (std::isnan(value)) return " NaN";
-    std::string sign = value < 0 ? "-" : " ";
-    if (std::isinf(value)) return sign + "Inf";
-    double magnitude = std::fabs(value);
-    if (magnitude == 0) return " 0";  // -0 counts as 0 or more
+std::size_t compactChars(char* buffer, double value, int digits, int fixedLimitExponent) {
+    char* out = buffer;
+    if (std::isnan(value)) return static_cast<std::size_t>(put(out, " NaN") - buffer);
+    *out++ = value < 0 ? '-' : ' ';
+    if (std::isinf(value)) return static_cast<std::size_t>(put(out, "Inf") - buffer);
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0) return static_cast<std::size_t>(put(buffer, " 0") - buffer);  // -0 counts as 0 or more
     // A whole number that needs no rounding is its own digits (the common
     // case of the design files, without the general conversion).
     constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const int wholeLimit = std::min(digits, fixedLimitExponent);
     if (wholeLimit >= 0 && wholeLimit <= 15 && magnitude < powersOfTen[wholeLimit] && magnitude == std::floor(magnitude))
-        return sign + std::to_string(static_cast<long long>(magnitude));
-    Significant s = significantDigits(magnitude, digits);
-    if (s.exponent >= fixedLimitExponent || s.exponent < -3) return sign + exponentForm(s);
-    return sign + fixedForm(s);
+        return static_cast<std::size_t>(std::to_chars(out, buffer + compactRoom, static_cast<long long>(magnitude)).ptr -
+                                        buffer);
+    const Significant s = significantDigits(magnitude, digits);
+    if (s.exponent >= fixedLimitExponent || s.exponent < -3) out = exponentForm(out, s);
+    else out = fixedForm(out, s);
+    return static_cast<std::size_t>(out - buffer);
+}
+
+std::string compactText(double value, int digits, int fixedLimitExponent) {
+    char buffer[compactRoom];
+    return std::string(buffer, compactChars(buffer, value, digits, fixedLimitExponent));
 }
 
 std::string withoutLeadingBlank(std::string text) {
@@ -223,6 +264,18 @@ std::string trimmedNumberText(double value) { return withoutLeadingBlank(numberT
 std::string trimmedNumberText(int value) { return withoutLeadingBlank(numberText(value)); }
 
 std::string printedNumber(float value) { return numberText(value) + " "; }
+void appendPrintedNumber(std::string& out, float value) {
+    char buffer[compactRoom];
+    out.append(buffer, compactChars(buffer, static_cast<double>(value), 7, 7));
+    out += ' ';
+}
+void appendPrintedNumber(std::string& out, int value) {
+    char buffer[16];
+    buffer[0] = value < 0 ? '-' : ' ';
+    const long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+    out.append(buffer, static_cast<std::size_t>(std::to_chars(buffer + 1, buffer + sizeof buffer, magnitude).ptr - buffer));
+    out += ' ';
+}
 std::string printedNumber(double value) { return numberText(value) + " "; }
 std::string printedNumber(int value) { return numberText(value) + " "; }
 

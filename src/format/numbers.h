@@ -24,6 +24,9 @@ std::string trimmedNumberText(int value);
 std::string printedNumber(float value);
 std::string printedNumber(double value);
 std::string printedNumber(int value);
+// printedNumber appended to a text (no text of its own is made).
+void appendPrintedNumber(std::string& out, float value);
+void appendPrintedNumber(std::string& out, int value);
 
 // Kilometres per mile: every speed and range is also shown in miles.
 inline constexpr double kmPerMile = 1.6;

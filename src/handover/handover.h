@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ DesignState stateFromJson(std::string_view jsonText, const std::string& fileName
 // The hand-over text of a state. Throws HandoverError (without a file name)
 // when a kept unknown value is not valid JSON or has the name of a known key.
 std::string stateToJson(const DesignState& state);
+// The same text written to the stream as it is made (a block at a time). A
+// kept unknown value that cannot go back throws before anything is written.
+void writeStateJson(std::ostream& out, const DesignState& state);
 
 // The largest hand-over file that is read (a whole design state is well
 // under a megabyte).

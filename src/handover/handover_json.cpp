@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "handover/handover.h"
+#include "platform/cp437.h"
 
 namespace pd::handover {
 
@@ -158,14 +158,58 @@ std::string valueText(const Json& value) {
     return out;
 }
 
-std::string singleText(float value) {
-    if (std::isnan(value)) return "\"NaN\"";
-    if (std::isinf(value)) return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-    if (value == 0 && std::signbit(value)) return "-0.0";  // "-0" would read as the integer 0
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+void appendSingleText(std::string& out, float value) {
+    if (std::isnan(value)) {
+        out += "\"NaN\"";
+    } else if (std::isinf(value)) {
+        out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    } else if (value == 0 && std::signbit(value)) {
+        out += "-0.0";  // "-0" would read as the integer 0
+    } else {
+        char buffer[64];
+        // A small whole number is its digits (the shortest text too); the
+        // general conversion for the rest.
+        const bool small = value == std::trunc(value) && std::fabs(value) < 100000;
+        auto result = small ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<int>(value))
+                            : std::to_chars(buffer, buffer + sizeof buffer, value);
+        out.append(buffer, result.ptr);
+    }
 }
+
+std::string singleText(float value) {
+    std::string out;
+    appendSingleText(out, value);
+    return out;
+}
+
+namespace {
+
+// The escape of a byte that a JSON string cannot hold as it is; nullptr
+// for one it can.
+const char* escapeOf(unsigned char c, char (&room)[8]) {
+    switch (c) {
+        case '"': return "\\\"";
+        case '\\': return "\\\\";
+        case '\b': return "\\b";
+        case '\f': return "\\f";
+        case '\n': return "\\n";
+        case '\r': return "\\r";
+        case '\t': return "\\t";
+        default:
+            if (c >= 0x20) return nullptr;
+            constexpr char hex[] = "0123456789abcdef";
+            room[0] = '\\';
+            room[1] = 'u';
+            room[2] = '0';
+            room[3] = '0';
+            room[4] = hex[c >> 4];
+            room[5] = hex[c & 0xf];
+            room[6] = '\0';
+            return room;
+    }
+}
+
+}  // namespace
 
 namespace {
 
@@ -198,42 +242,52 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+void appendJsonString(std::string& out, std::string_view utf8) {
+    out += '"';
+    std::size_t plain = 0;  // the start of the bytes not yet appended
+    char room[8];
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            // A whole character goes as it is; a byte that begins none is U+FFFD.
+            const std::size_t length = utf8Length(utf8, i);
+            if (length > 0) {
+                i += length - 1;
+                continue;
+            }
+            out.append(utf8.data() + plain, i - plain);
+            out += "\xEF\xBF\xBD";
+            plain = i + 1;
+        } else if (const char* escape = escapeOf(c, room)) {
+            out.append(utf8.data() + plain, i - plain);
+            out += escape;
+            plain = i + 1;
+        }
+    }
+    out.append(utf8.data() + plain, utf8.size() - plain);
+    out += '"';
+}
+
+void appendCp437JsonString(std::string& out, std::string_view cp437) {
+    out += '"';
+    char room[8];
+    for (char ch : cp437) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80)
+            appendUtf8(out, cp437ToUnicode(c));
+        else if (const char* escape = escapeOf(c, room))
+            out += escape;
+        else
+            out += ch;
+    }
+    out += '"';
+}
+
+
 std::string jsonString(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size() + 2);
-    out += '"';
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const char ch = utf8[i];
-        auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80) {
-            const std::size_t length = utf8Length(utf8, i);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";  // U+FFFD
-            } else {
-                out.append(utf8.substr(i, length));
-                i += length - 1;
-            }
-            continue;
-        }
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                out += escape;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    out += '"';
+    appendJsonString(out, utf8);
     return out;
 }
 

@@ -31,10 +31,15 @@ std::string valueText(const Json& value);
 // single ("-0.0" for negative zero), or "NaN", "Infinity", "-Infinity" as
 // JSON strings.
 std::string singleText(float value);
+void appendSingleText(std::string& out, float value);
 
 // A JSON string literal of UTF-8 text; control characters as escapes. A
 // byte that is not part of a whole UTF-8 character (a file name of another
 // encoding) becomes U+FFFD, so that the literal is always valid UTF-8.
 std::string jsonString(std::string_view utf8);
+void appendJsonString(std::string& out, std::string_view utf8);
+// The JSON string literal of code page 437 bytes, shown as their Unicode
+// characters (jsonString of their UTF-8 text).
+void appendCp437JsonString(std::string& out, std::string_view cp437);
 
 }  // namespace pd::handover

@@ -1,8 +1,9 @@
 // Writing a design state as hand-over text: one key per line at the top,
-// one record or table row per line, so the file stays readable.
+// one record or table row per line, so the file stays readable. The text is
+// made as it goes, into one buffer that a stream takes a block at a time.
+#include <ostream>
 #include <set>
 
-#include "platform/cp437.h"
 #include "handover/handover.h"
 #include "handover/handover_json.h"
 #include "handover/handover_layout.h"
@@ -11,78 +12,146 @@ namespace pd {
 
 namespace {
 
-using handover::jsonString;
-using handover::singleText;
 
-std::string textOf(std::string_view cp437) { return jsonString(cp437ToUtf8(cp437)); }
+// The text being made; with a stream, it goes there whenever a block is full.
+class JsonOut {
+public:
+    explicit JsonOut(std::ostream* stream) : stream_(stream) {}
 
-std::string numberList(const float* values, std::size_t count, const std::string& indent) {
+    void put(std::string_view text) {
+        text_.append(text);
+        flushWhenFull();
+    }
+    void putSingle(float value) {
+        handover::appendSingleText(text_, value);
+        flushWhenFull();
+    }
+    // A key or text as a JSON string literal.
+    void putString(std::string_view utf8) {
+        handover::appendJsonString(text_, utf8);
+        flushWhenFull();
+    }
+    void putCp437(std::string_view cp437) {
+        handover::appendCp437JsonString(text_, cp437);
+        flushWhenFull();
+    }
+    void flush() {
+        if (!stream_) return;
+        stream_->write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+    std::string take() { return std::move(text_); }
+
+private:
+    void flushWhenFull() {
+        if (stream_ && text_.size() >= blockSize) flush();
+    }
+
+    static constexpr std::size_t blockSize = 64 * 1024;
+    std::ostream* stream_;
+    std::string text_;
+};
+
+void putText(JsonOut& out, std::string_view cp437) { out.putCp437(cp437); }
+
+void putNumberList(JsonOut& out, const float* values, std::size_t count, std::string_view indent) {
     // Long lists wrap after ten numbers.
     constexpr std::size_t perLine = 10;
-    std::string out = "[";
-    bool wrap = count > perLine;
+    out.put("[");
+    const bool wrap = count > perLine;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) out += ",";
-        if (wrap && i % perLine == 0) out += "\n" + indent + "  ";
-        else if (i > 0) out += " ";
-        out += singleText(values[i]);
+        if (i > 0) out.put(",");
+        if (wrap && i % perLine == 0) {
+            out.put("\n");
+            out.put(indent);
+            out.put("  ");
+        } else if (i > 0) {
+            out.put(" ");
+        }
+        out.putSingle(values[i]);
     }
-    if (wrap) out += "\n" + indent;
-    out += "]";
-    return out;
+    if (wrap) {
+        out.put("\n");
+        out.put(indent);
+    }
+    out.put("]");
 }
 
-std::string textList(const std::vector<std::string>& texts) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += textOf(texts[i]);
+// Elements one per line inside brackets; `item(i)` writes element i.
+template <class Item>
+void putLines(JsonOut& out, std::size_t count, std::string_view indent, Item item) {
+    if (count == 0) {
+        out.put("[]");
+        return;
     }
-    return out + "]";
+    out.put("[");
+    for (std::size_t i = 0; i < count; ++i) {
+        out.put(i == 0 ? "\n" : ",\n");
+        out.put(indent);
+        out.put("  ");
+        item(i);
+    }
+    out.put("\n");
+    out.put(indent);
+    out.put("]");
 }
 
-// Elements one per line inside brackets.
-std::string lines(const std::vector<std::string>& items, const std::string& indent) {
-    if (items.empty()) return "[]";
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out += (i == 0 ? "\n" : ",\n") + indent + "  " + items[i];
-    }
-    return out + "\n" + indent + "]";
-}
-
-// Collects the members of one object as "key": value texts.
+// Writes the members of one object as "key": value, either one member per
+// line (a block) or all on one line.
 class ObjectWriter {
 public:
-    ObjectWriter(std::string path, std::string indent) : path_(std::move(path)), indent_(std::move(indent)) {}
+    ObjectWriter(JsonOut& out, bool block, std::string_view indent) : out_(out), block_(block), indent_(indent) {}
 
-    void number(const char* key, float value) { add(key, singleText(value)); }
-    void integer(const char* key, std::int16_t value) { add(key, std::to_string(value)); }
-    void text(const char* key, const std::string& value) { add(key, textOf(value)); }
+    void number(const char* key, float value) {
+        member(key);
+        out_.putSingle(value);
+    }
+    void integer(const char* key, std::int16_t value) {
+        member(key);
+        out_.put(std::to_string(value));
+    }
+    void text(const char* key, const std::string& value) {
+        member(key);
+        putText(out_, value);
+    }
     void fixedText(const char* key, const std::string& value, std::size_t width) {
-        add(key, textOf(pd::fixedText(value, width)));
+        member(key);
+        // The text as the record holds it, cut or padded to its width.
+        if (value.size() == width) {
+            putText(out_, value);
+        } else {
+            putText(out_, pd::fixedText(value, width));
+        }
     }
     void numbers(const char* key, const std::vector<float>& values) {
-        add(key, numberList(values.data(), values.size(), indent_));
+        member(key);
+        putNumberList(out_, values.data(), values.size(), indent_);
     }
     template <std::size_t N>
     void numberArray(const char* key, const std::array<float, N>& values) {
-        add(key, numberList(values.data(), N, indent_));
+        member(key);
+        putNumberList(out_, values.data(), N, indent_);
     }
     void texts(const char* key, const std::vector<std::string>& values) {
-        std::vector<std::string> items;
-        for (const auto& t : values) items.push_back(textOf(t));
-        add(key, lines(items, indent_));
+        member(key);
+        putLines(out_, values.size(), indent_, [&](std::size_t i) { putText(out_, values[i]); });
     }
     void table(const char* key, const Table& rows) {
-        std::vector<std::string> items;
-        for (const auto& row : rows) items.push_back(numberList(row.data(), row.size(), indent_ + "  "));
-        add(key, lines(items, indent_));
+        member(key);
+        const std::string rowIndent = std::string(indent_) + "  ";
+        putLines(out_, rows.size(), indent_,
+                 [&](std::size_t i) { putNumberList(out_, rows[i].data(), rows[i].size(), rowIndent); });
     }
     void nameGrid(const char* key, const NameGrid& rows) {
-        std::vector<std::string> items;
-        for (const auto& row : rows) items.push_back(textList(row));
-        add(key, lines(items, indent_));
+        member(key);
+        putLines(out_, rows.size(), indent_, [&](std::size_t i) {
+            out_.put("[");
+            for (std::size_t k = 0; k < rows[i].size(); ++k) {
+                if (k > 0) out_.put(", ");
+                putText(out_, rows[i][k]);
+            }
+            out_.put("]");
+        });
     }
     void components(const char* key, const std::vector<Component>& rows) {
         records(key, rows, [](ObjectWriter& w, const Component& c) { handover::visitComponent(w, c); });
@@ -91,65 +160,148 @@ public:
         records(key, rows, [](ObjectWriter& w, const Weapon& r) { handover::visitWeapon(w, r); });
     }
 
-    // Appends the kept values of unknown keys, after the known ones.
+    // The kept values of unknown keys, after the known ones (checked before
+    // anything was written).
     void unknownKeys(const UnknownKeys& unknown) {
         for (const auto& [key, value] : unknown) {
-            std::string p = path(key);
-            if (known_.count(key)) throw HandoverError("key \"" + p + "\": kept as unknown but is a known key");
-            if (!handover::Json::accept(value)) throw HandoverError("key \"" + p + "\": kept value is not valid JSON");
-            members_.push_back(jsonString(key) + ": " + value);
+            separate();
+            out_.putString(key);
+            out_.put(": ");
+            out_.put(value);
         }
     }
 
-    // All members on one line.
-    std::string inlineText() const {
-        std::string out = "{";
-        for (std::size_t i = 0; i < members_.size(); ++i) out += (i ? ", " : "") + members_[i];
-        return out + "}";
+    void end() {
+        if (members_ == 0)
+            out_.put("{}");
+        else
+            out_.put(block_ ? "\n}\n" : "}");
     }
-    // One member per line.
-    std::string blockText() const { return members_.empty() ? "{}" : "{\n" + joinedLines() + "\n}\n"; }
 
 private:
-    std::string path_;
-    std::string indent_;
-    std::vector<std::string> members_;
-    std::set<std::string, std::less<>> known_;
+    JsonOut& out_;
+    bool block_;
+    std::string_view indent_;
+    std::size_t members_ = 0;
 
-    std::string path(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
-
-    void add(const char* key, std::string value) {
-        known_.insert(key);
-        members_.push_back(jsonString(key) + ": " + std::move(value));
+    void separate() {
+        if (members_++ == 0)
+            out_.put(block_ ? "{\n" : "{");
+        else
+            out_.put(block_ ? ",\n" : ", ");
+        if (block_) out_.put(indent_);
     }
-
-    std::string joinedLines() const {
-        std::string out;
-        for (std::size_t i = 0; i < members_.size(); ++i) out += (i ? ",\n" : "") + indent_ + members_[i];
-        return out;
+    // A key of the layout: a plain name that needs no escape.
+    void member(std::string_view key) {
+        separate();
+        out_.put("\"");
+        out_.put(key);
+        out_.put("\": ");
     }
 
     template <class Record, class Visit>
     void records(const char* key, const std::vector<Record>& rows, Visit visit) {
-        std::vector<std::string> items;
-        items.reserve(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            ObjectWriter fields(path(key) + "[" + std::to_string(i) + "]", "");
+        member(key);
+        putLines(out_, rows.size(), indent_, [&](std::size_t i) {
+            ObjectWriter fields(out_, false, "");
             visit(fields, rows[i]);
             fields.unknownKeys(rows[i].unknown);
-            items.push_back(fields.inlineText());
-        }
-        add(key, lines(items, indent_));
+            fields.end();
+        });
     }
 };
+
+// The keys a visit names.
+struct KeyNames {
+    std::set<std::string, std::less<>> keys;
+    void number(const char* k, float) { keys.insert(k); }
+    void integer(const char* k, std::int16_t) { keys.insert(k); }
+    void text(const char* k, const std::string&) { keys.insert(k); }
+    void fixedText(const char* k, const std::string&, std::size_t) { keys.insert(k); }
+    void numbers(const char* k, const std::vector<float>&) { keys.insert(k); }
+    template <std::size_t N>
+    void numberArray(const char* k, const std::array<float, N>&) { keys.insert(k); }
+    void texts(const char* k, const std::vector<std::string>&) { keys.insert(k); }
+    void table(const char* k, const Table&) { keys.insert(k); }
+    void nameGrid(const char* k, const NameGrid&) { keys.insert(k); }
+    void components(const char* k, const std::vector<Component>&) { keys.insert(k); }
+    void weapons(const char* k, const std::vector<Weapon>&) { keys.insert(k); }
+};
+
+template <class Visit>
+std::set<std::string, std::less<>> keysOf(Visit visit) {
+    KeyNames names;
+    visit(names);
+    return std::move(names.keys);
+}
+
+// A kept unknown value goes back only when it is valid JSON under a key the
+// layout does not have; `where` is the object's key path.
+void checkUnknownKeys(const UnknownKeys& unknown, const std::set<std::string, std::less<>>& known,
+                      const std::string& where) {
+    for (const auto& [key, value] : unknown) {
+        const std::string p = where.empty() ? key : where + "." + key;
+        if (known.count(key)) throw HandoverError("key \"" + p + "\": kept as unknown but is a known key");
+        if (!handover::Json::accept(value)) throw HandoverError("key \"" + p + "\": kept value is not valid JSON");
+    }
+}
+
+// Walks the record arrays and checks their rows' unknown keys, in the order
+// they are written.
+struct UnknownKeysCheck : KeyNames {
+    void components(const char* k, const std::vector<Component>& rows) {
+        static const auto known = keysOf([](KeyNames& n) {
+            const Component blank;
+            handover::visitComponent(n, blank);
+        });
+        rowsOf(k, rows, known);
+    }
+    void weapons(const char* k, const std::vector<Weapon>& rows) {
+        static const auto known = keysOf([](KeyNames& n) {
+            const Weapon blank;
+            handover::visitWeapon(n, blank);
+        });
+        rowsOf(k, rows, known);
+    }
+    template <class Record>
+    void rowsOf(const char* key, const std::vector<Record>& rows, const std::set<std::string, std::less<>>& known) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (!rows[i].unknown.empty())
+                checkUnknownKeys(rows[i].unknown, known, std::string(key) + "[" + std::to_string(i) + "]");
+    }
+};
+
+void checkAllUnknownKeys(const DesignState& state) {
+    UnknownKeysCheck rows;
+    handover::visitState(rows, state);
+    if (state.unknown.empty()) return;
+    static const auto known = keysOf([](KeyNames& n) {
+        const DesignState empty = createEmptyState();
+        handover::visitState(n, empty);
+    });
+    checkUnknownKeys(state.unknown, known, "");
+}
+
+void putState(JsonOut& out, const DesignState& state) {
+    checkAllUnknownKeys(state);
+    ObjectWriter top(out, true, "  ");
+    handover::visitState(top, state);
+    top.unknownKeys(state.unknown);
+    top.end();
+}
 
 }  // namespace
 
 std::string stateToJson(const DesignState& state) {
-    ObjectWriter top("", "  ");
-    handover::visitState(top, state);
-    top.unknownKeys(state.unknown);
-    return top.blockText();
+    JsonOut out(nullptr);
+    putState(out, state);
+    return out.take();
+}
+
+void writeStateJson(std::ostream& stream, const DesignState& state) {
+    JsonOut out(&stream);
+    putState(out, state);
+    out.flush();
 }
 
 }  // namespace pd

@@ -1,12 +1,12 @@
 #include "handover/sample_state.h"
 
-#include "handover/handover.h"
+#include "handover/layout_values.h"
 #include "design/reset.h"
 
 namespace pd {
 
 DesignState sampleState() {
-    DesignState state = stateFromJson(sampleStateText(), "built-in sample_state.json");
+    DesignState state = handover::stateFromLayoutValues(handover::builtInSampleValues());
     resetDesign(state);
     return state;
 }

@@ -861,6 +861,28 @@ std::string readValue(DosFile& file) {
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
+std::string readRest(DosFile& file) {
+    DosFileData& d = readData(file);
+    std::string text;
+    if (d.readPos < d.readEnd) text.assign(d.readBuffer.get() + d.readPos, d.readEnd - d.readPos);
+    d.readPos = d.readEnd;
+    // One read of the size the file has, and a further one that finds its end.
+    HostStatus st;
+    std::size_t room = readBlockSize;
+    if (hostFiles().handleStatus(d.handle, st) == 0 && st.size > 0) room = static_cast<std::size_t>(st.size) + 1;
+    for (;;) {
+        const std::size_t had = text.size();
+        text.resize(had + room);
+        std::size_t n = 0;
+        if (int error = hostFiles().read(d.handle, text.data() + had, room, n))
+            throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(error));
+        text.resize(had + n);
+        if (n == 0) break;
+        room = readBlockSize;
+    }
+    return text;
+}
+
 int lineNumber(const DosFile& file) { return file.data ? file.data->line : 0; }
 
 bool atEnd(DosFile& file) {
@@ -1000,54 +1022,89 @@ void closeFile(DosFile& file) {
 
 // ---------------------------------------------------------------- numbers
 
+namespace {
+
+// Up to 15 digits with or without a point, blanks around and no exponent
+// (nearly every value of a design file): the digits as a whole number,
+// exact in a double, divided by an exact power of ten. One division rounds
+// correctly, so the value is the one the general conversion gives. nullopt
+// for any other text.
+std::optional<double> plainDecimal(std::string_view text) {
+    constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    std::uint64_t whole = 0;
+    int digits = 0;
+    int decimals = -1;  // -1: no point yet
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++digits;
+            if (decimals >= 0) ++decimals;
+        } else if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p != end || digits == 0 || digits > 15) return std::nullopt;
+    const double value = static_cast<double>(whole) / powersOfTen[decimals < 0 ? 0 : decimals];
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 std::optional<double> parseNumberValue(std::string_view text) {
+    if (std::optional<double> plain = plainDecimal(text)) return plain;
     auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
 
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::string normal;
+    const size_t start = i;
     size_t digits = 0;
     bool leadingNonZero = false;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    for (; i < text.size() && digit(text[i]); ++i, ++digits)
         if (text[i] != '0') leadingNonZero = true;
-        normal.push_back(text[i++]);
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        normal.push_back(text[i++]);
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            normal.push_back(text[i++]);
-            ++digits;
-        }
-    }
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && digit(text[i]); ++i) ++digits;
     if (digits == 0) return std::nullopt;
     bool negativeExponent = false;
+    size_t exponentAt = std::string_view::npos;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        normal.push_back('e');
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            normal.push_back(text[i++]);
-        }
+        exponentAt = i++;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
         size_t exponentDigits = 0;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            normal.push_back(text[i++]);
-            ++exponentDigits;
-        }
+        for (; i < text.size() && digit(text[i]); ++i) ++exponentDigits;
         if (exponentDigits == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
-    if (normal.front() == '.') normal.insert(normal.begin(), '0');
 
+    // The number as the conversion reads it: a "0" before a leading ".", and
+    // "e" for the exponent's "D" (a copy only for those).
+    std::string_view number = text.substr(start);
+    std::string normal;
+    if (number.front() == '.' || (exponentAt != std::string_view::npos && (text[exponentAt] == 'D' || text[exponentAt] == 'd'))) {
+        normal.reserve(number.size() + 1);
+        if (number.front() == '.') normal += '0';
+        normal += number;
+        if (exponentAt != std::string_view::npos) normal[normal.size() - (text.size() - exponentAt)] = 'e';
+        number = normal;
+    }
     double value = 0;
-    auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (ec == std::errc::result_out_of_range) {
         // Beyond the range of a double: too small gives 0, too large infinity.
         value = (negativeExponent || !leadingNonZero) ? 0.0 : HUGE_VAL;
-    } else if (ec != std::errc() || end != normal.data() + normal.size()) {
+    } else if (ec != std::errc() || end != number.data() + number.size()) {
         return std::nullopt;
     }
     return negative ? -value : value;

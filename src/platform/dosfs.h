@@ -70,6 +70,9 @@ DosFile openFile(std::string_view name, FileMode mode);
 std::string readLine(DosFile& file);
 // The next value of a value-per-line file: the line without its leading blanks.
 std::string readValue(DosFile& file);
+// The characters not yet read, up to the end of the file, in one text (its
+// lines are not counted).
+std::string readRest(DosFile& file);
 // The number of the line last read (1 for the first line).
 int lineNumber(const DosFile& file);
 // True when no characters are left (always true for a file opened for writing).

@@ -41,10 +41,6 @@ void replayLines(const CollectedLines& kept, LineSink& sink) {
     if (!kept.rest.empty()) sink.unended(kept.rest);
 }
 
-void FileLineSink::line(std::string_view text) { writeText(file, text, Ending::LineEnd); }
-
-void FileLineSink::unended(std::string_view text) { writeText(file, text, Ending::None); }
-
 void StreamLineSink::line(std::string_view text) { out << text << '\n'; }
 
 void StreamLineSink::unended(std::string_view text) { out << text; }

@@ -43,12 +43,12 @@ struct ProfileLines {
     std::string current;
 };
 
-// Lines written to a DOS file with CR LF line ends.
-struct FileLineSink : LineSink {
-    explicit FileLineSink(DosFile& file) : file(file) {}
-    void line(std::string_view text) override;
-    void unended(std::string_view text) override;
-    DosFile& file;
+// Lines kept as the text of a DOS file, CR LF after each, to be written in
+// one piece.
+struct FileTextLines : LineSink {
+    void line(std::string_view line) override { text.append(line).append("\r\n"); }
+    void unended(std::string_view rest) override { text.append(rest); }
+    std::string text;
 };
 
 // Lines written to a stream, each followed by "\n"; the bytes are those of

@@ -147,8 +147,8 @@ std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFl
     // is opened, so that a failure on the way leaves no half-written context
     // in the feeder file.
     const bool feeder = feederFlag == 1;
-    CollectedLines lines;
-    ProfileLines out(lines);
+    FileTextLines text;
+    ProfileLines out(text);
     if (feeder) writeFeederContextHeading(s, out);
     composeProfile(s, fileName, todaysDateText(), out);
     if (feeder) writeFeederLinks(s, out);
@@ -156,8 +156,7 @@ std::string writeProfileFiles(DesignState& s, std::string fileName, int feederFl
 
     DosFile file = feeder ? openFile(s.qhRootDirectory + std::string(feederFileName), FileMode::Append)
                           : openFile(fileName, FileMode::Write);
-    FileLineSink sink(file);
-    replayLines(lines, sink);
+    writeText(file, text.text, Ending::None);
     closeFile(file, group);
 
     appendIndexEntry(s, group, index);

@@ -17,7 +17,8 @@ void ScreenProgress::line(std::string_view text) { printText(text); }
 
 void ScreenProgress::finish() {
     setPrintRegion();
-    presentScreen();
+    if (presentEvery > 0) presentScreenAtMostEvery(presentEvery);
+    else presentScreen();
 }
 
 }  // namespace pd

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "handover/handover.h"
+#include "handover/layout_values.h"
 #include "platform/host_names.h"
 #include "platform/other_user.h"
 #include "handover/sample_state.h"
@@ -24,6 +25,14 @@ namespace {
 namespace fs = std::filesystem;
 
 std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// The sample catalogues' data file, which the build compiles into the programs.
+std::string sampleDataText() {
+    std::ifstream in(std::string(PD_SOURCE_DIR) + "/data/sample_state.json", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // Singles compare bit for bit (so -0 differs from 0, and NaN equals NaN).
 #define EXPECT_SAME_SINGLE(a, b, where) EXPECT_EQ(bits(a), bits(b)) << (where)
@@ -176,8 +185,48 @@ TEST(HandoverRoundTrip, SampleStateComesBackFieldByField) {
     EXPECT_EQ(stateToJson(back), text) << "writing what was read gives the same text";
 
     // The raw data file (before the reset) as well.
-    DesignState raw = stateFromJson(sampleStateText(), "sample");
+    DesignState raw = stateFromJson(sampleDataText(), "sample");
     expectSameState(raw, roundTrip(raw));
+}
+
+// The values of a state in the layout's tables, as the build tool collects them.
+DesignState throughLayoutValues(const DesignState& s, std::size_t textsKept = SIZE_MAX) {
+    const handover::LayoutValueLists lists = handover::layoutValuesOf(s);
+    const std::vector<std::string_view> texts(lists.texts.begin(),
+                                              lists.texts.begin() + std::min(textsKept, lists.texts.size()));
+    const handover::LayoutValues view{lists.singleBits.data(), lists.singleBits.size(), lists.wholes.data(),
+                                      lists.wholes.size(),     texts.data(),            texts.size(),
+                                      lists.lengths.data(),    lists.lengths.size()};
+    return handover::stateFromLayoutValues(view);
+}
+
+TEST(BuiltInCatalogues, HoldWhatTheDataFileHolds) {
+    const DesignState fromFile = stateFromJson(sampleDataText(), "sample_state.json");
+    const DesignState builtIn = handover::stateFromLayoutValues(handover::builtInSampleValues());
+    expectSameState(fromFile, builtIn);
+    EXPECT_EQ(stateToJson(builtIn), stateToJson(fromFile));
+}
+
+TEST(BuiltInCatalogues, LayoutValuesKeepEveryValueBitForBit) {
+    DesignState s = busySample();
+    s.unknown["futureKey"] = R"({"a": [1.50, "x"]})";
+    s.designTable[4].unknown["extra"] = "2.50";
+    s.weaponList[3].unknown["note"] = R"("a\u0000b")";
+    s.totalMW = -0.0f;
+    s.liftTons = std::numeric_limits<float>::quiet_NaN();
+    s.powerOutput = -std::numeric_limits<float>::infinity();
+    s.designName = std::string("nul\0inside", 10) + std::string(20, ' ');
+    s.groundCrew.push_back({1, 2});
+    s.extraNameGridB.push_back({});
+    const DesignState back = throughLayoutValues(s);
+    expectSameState(s, back);
+    EXPECT_EQ(back.unknown, s.unknown);
+    EXPECT_EQ(back.designTable[4].unknown, s.designTable[4].unknown);
+    EXPECT_EQ(back.weaponList[3].unknown, s.weaponList[3].unknown);
+    EXPECT_EQ(stateToJson(back), stateToJson(s));
+
+    // Tables that end before their layout are refused, not read past.
+    EXPECT_THROW(throughLayoutValues(s, 100), std::out_of_range);
 }
 
 TEST(HandoverRoundTrip, EmptyStateComesBack) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <set>
 
 #include "handover/handover.h"
@@ -27,7 +29,12 @@ const DesignState& sample() {
 
 // The data file as it is, before the reset.
 const DesignState& data() {
-    static const DesignState s = stateFromJson(sampleStateText(), "sample_state.json");
+    static const DesignState s = [] {
+        std::ifstream in(std::string(PD_SOURCE_DIR) + "/data/sample_state.json", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return stateFromJson(text.str(), "sample_state.json");
+    }();
     return s;
 }
 
