@@ -22,6 +22,7 @@ public:
     explicit JsonOut(std::ostream* stream) : stream_(stream) { buffer_.resize(blockSize); }
 
     void put(std::string_view text) {
+        if (text.empty()) return;  // an empty view may hold no pointer at all
         std::memcpy(room(text.size()), text.data(), text.size());
         used_ += text.size();
     }
@@ -29,6 +30,7 @@ public:
     void putMember(std::string_view separator, std::string_view indent, std::string_view key) {
         char* out = room(separator.size() + indent.size() + key.size() + 4);
         auto copy = [&out](std::string_view text) {
+            if (text.empty()) return;  // an empty view may hold no pointer at all
             std::memcpy(out, text.data(), text.size());
             out += text.size();
         };
