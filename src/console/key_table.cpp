@@ -1,5 +1,9 @@
 #include "console/key_table.h"
 
+#include <algorithm>
+
+#include "console/console.h"
+
 namespace pd {
 
 namespace {
@@ -66,13 +70,15 @@ const std::vector<ScreenKeys>& keyTable() {
         {"profile viewer",
          "profile viewer",
          "Profile viewer",
-         {{"Esc", "goes back"},
-          {"Q", "ends the program at once"},
-          {"PgUp, PgDn, Home, End, arrows", "move"},
-          {"F", "finds"},
-          {"F3", "finds the next"},
-          {"P", "prints"},
-          {"R", "shows a ruler"}}},
+         {{"Esc", "goes back", {}, {key::escape}},
+          {"Q", "ends the program at once", {}, {"Q", "q"}},
+          {"PgUp, PgDn, Home, End, arrows", "move", {},
+           {key::pgUp, key::pgDn, key::home, key::end, key::up, key::down, key::left, key::right, key::ctrlLeft,
+            key::ctrlRight}},
+          {"F", "finds", {}, {"F", "f"}},
+          {"F3", "finds the next", {}, {key::f3, key::ctrlF3}},
+          {"P", "prints", {}, {"P", "p"}},
+          {"R", "shows a ruler", {}, {"R", "r"}}}},
         {"notes editor",
          "notes editor",
          "Notes editor",
@@ -97,6 +103,12 @@ const ScreenKeys& screenKeys(std::string_view screen) {
     for (const ScreenKeys& s : keyTable())
         if (s.screen == screen) return s;
     return keyTable().front();
+}
+
+bool takesKey(const ScreenKeys& s, std::string_view keyText) {
+    return std::any_of(s.keys.begin(), s.keys.end(), [&](const KeyBinding& k) {
+        return std::find(k.texts.begin(), k.texts.end(), keyText) != k.texts.end();
+    });
 }
 
 std::string menuKeys() {

@@ -13,6 +13,9 @@ struct KeyBinding {
     std::string_view key;     // as the user reads it: "1", "SPACE", "PgUp, PgDn"
     std::string_view effect;  // what it does, after the key
     std::string_view text = {};  // the key text a screen tests, where it takes it from here
+    // The key texts the screen acts on for it, where the screen asks the
+    // table which keys it takes (letters in both cases).
+    std::vector<std::string_view> texts = {};
 };
 
 struct ScreenKeys {
@@ -25,6 +28,9 @@ struct ScreenKeys {
 const std::vector<ScreenKeys>& keyTable();
 // The screen of that name in the table (the first one for a name it lacks).
 const ScreenKeys& screenKeys(std::string_view screen);
+
+// Whether the screen acts on that key text: one of the texts of its keys.
+bool takesKey(const ScreenKeys& s, std::string_view keyText);
 
 // The post-design menu's allowed keys (Q and + aside, which every menu takes).
 std::string menuKeys();

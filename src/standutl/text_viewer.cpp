@@ -12,6 +12,7 @@
 #include "platform/printer.h"
 #include "format/numbers.h"
 #include "console/console.h"
+#include "console/key_table.h"
 #include "standutl/field_editor.h"
 #include "format/texts.h"
 #include "standutl/helpers.h"
@@ -205,9 +206,12 @@ void viewTextFile(ConsoleValues& s, std::string_view fileName) {
     Viewer v;
     load(v, fileName);
 
+    // The viewer acts only on the keys the key table lists for it.
+    const ScreenKeys& viewerKeys = screenKeys("profile viewer");
     for (;;) {
         showPage(v);
         std::string keyText = waitKeyText();
+        if (!takesKey(viewerKeys, keyText)) continue;
         std::string upper = upperCase(keyText);
         if (upper == "Q") {
             quitProgram(s);

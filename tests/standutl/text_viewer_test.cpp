@@ -11,6 +11,7 @@
 #include "platform/printer.h"
 #include "platform/temp_drive.h"
 #include "format/texts.h"
+#include "console/key_table.h"
 #include "console/scripted_console.h"
 
 namespace pd {
@@ -424,6 +425,51 @@ TEST_F(TextViewerTest, QEndsTheProgramWithAClearedScreen) {
         sc.press(q);
         EXPECT_THROW(viewTextFile(s, "D:\\VIEW.TXT"), ProgramEnd) << q;
         for (int row = 1; row <= 25; ++row) EXPECT_EQ(sc.rowTrimmed(row), "") << q;
+    }
+}
+
+// The viewer acts on the keys the key table lists for it and on no other:
+// from line 22 and one column in, each key either changes the screen, ends
+// the viewer or the program, or uses up a key; a key the table does not
+// list leaves all of it as it was.
+TEST_F(TextViewerTest, ActsOnExactlyTheKeysOfTheKeyTable) {
+    writeFile(57, {{30, "line 30 has a word"}, {50, "line 50 has a word"}});
+    struct Outcome {
+        std::vector<std::string> rows;
+        std::size_t keysLeft = 0;
+        bool ended = false;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto run = [&](const std::vector<std::string>& keys) {
+        ScriptedConsole sc;
+        for (const std::string& k : keys) sc.press(k);
+        for (int i = 0; i < 3; ++i) sc.press(key::escape);
+        Outcome o;
+        try {
+            viewTextFile(s, "D:\\VIEW.TXT");
+        } catch (const ProgramEnd&) {
+            o.ended = true;
+        }
+        for (int row = 1; row <= 25; ++row) o.rows.push_back(sc.rowText(row));
+        o.keysLeft = sc.script.size();
+        return o;
+    };
+    // A search first, so that F3 has a next hit to find.
+    const std::vector<std::string> start = joined(find("word"), {key::home, key::pgDn, key::right});
+    const Outcome still = run(start);
+
+    std::vector<std::string> texts = {key::backspace, key::tab, key::enter, key::ctrlQ, key::ctrlY, key::escape,
+                                      key::space, key::shiftTab, key::f3, key::f10, key::home, key::up,
+                                      key::pgUp, key::left, key::right, key::end, key::down, key::pgDn,
+                                      key::ins, key::del, key::ctrlF3, key::ctrlLeft, key::ctrlRight,
+                                      key::ctrlEnd, key::ctrlHome};
+    for (char ch = 1; ch < 127; ++ch) texts.emplace_back(1, ch);
+    const ScreenKeys& table = screenKeys("profile viewer");
+    for (const std::string& k : texts) {
+        const bool acted = !(run(joined(start, {k})) == still);
+        std::string codes;
+        for (unsigned char ch : k) codes += " " + std::to_string(ch);
+        EXPECT_EQ(acted, takesKey(table, k)) << "key text" << codes;
     }
 }
 
