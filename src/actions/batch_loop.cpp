@@ -219,12 +219,21 @@ int runBatch(DesignState& s, const std::vector<std::string>& operands, const Bat
             feederFlag = front.chooseFeeder();
             if (feederFlag == 0) feederFlag = 2;
             if (feederFlag == 1) {
+                bool abandoned = false;
                 const auto startFeeder = [&] {
-                    const std::string answer = front.feederRootAnswer();
-                    lockRoot(feederRoot(answer), feederLocks);
-                    startFeederRun(s, answer);
+                    const std::optional<std::string> answer = front.feederRootAnswer();
+                    if (!answer) {
+                        abandoned = true;
+                        return;
+                    }
+                    lockRoot(feederRoot(*answer), feederLocks);
+                    startFeederRun(s, *answer);
                 };
-                if (!attempt(startFeeder, failed)) {
+                const bool started = attempt(startFeeder, failed);
+                // Esc at the root: the run ends here, as Esc at the
+                // directory question runs nothing.
+                if (abandoned) break;
+                if (!started) {
                     feederLocks.release();
                     // Not started: the next directory is asked again.
                     feederFlag = 0;

@@ -63,8 +63,10 @@ struct BatchFrontEnd {
     // Feeder mode, once for the whole run: the root as typed (or given). The
     // run locks it until the feeder run is finished and starts the feeder
     // run there (its old index files deleted, the category page written).
-    // When that fails, the directory is left out and the next one is asked again.
-    std::function<std::string()> feederRootAnswer;
+    // When that fails, the directory is left out and the next one is asked
+    // again. nullopt: the user left the question (Esc), and the run ends
+    // there, with nothing of it written.
+    std::function<std::optional<std::string>()> feederRootAnswer;
     // Before each design, and once its group is committed.
     std::function<void(const BatchDesign&)> designStarted;
     std::function<void(const BatchDesign&)> designDone;

@@ -373,7 +373,7 @@ int resaveDirectories(DesignState& s, const std::vector<std::string>& hostDirect
     };
     front.noFiles = [&lines](const std::string& host) { lines.line("No files... " + host); };
     front.chooseFeeder = [&feederRoot] { return feederRoot.empty() ? 2.0f : 1.0f; };
-    front.feederRootAnswer = [&feederRoot] { return feederRoot; };
+    front.feederRootAnswer = [&feederRoot] { return std::optional<std::string>(feederRoot); };
     front.lockWait = streamLockWait(lines.err, [&lines] { lines.clearProgress(); });
     // SIGINT, SIGTERM or SIGHUP: the run ends after the design in progress,
     // its files whole and the held lines written, with one line and the

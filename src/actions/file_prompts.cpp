@@ -15,16 +15,21 @@ constexpr std::size_t rootFieldWidth = 31;
 
 void showDesignFileError(const DesignFileError& error) { showPromptError(error.what()); }
 
-std::string askFeederRoot(DesignState& s) {
+std::optional<std::string> askFeederRoot(DesignState& s) {
     clearPromptLine();
     printText("Root for QH files ", Ending::None);
     std::string field(rootFieldWidth, ' ');
-    return editField(s, field, 0, 0);
+    std::string answer = editField(s, field, 0, 0);
+    // Esc leaves the question, as it does at every other field.
+    if (s.resultText == "ESC") return std::nullopt;
+    return answer;
 }
 
-void startFeederRun(DesignState& s) {
-    const std::string answer = askFeederRoot(s);
-    startFeederRun(s, answer);
+bool startFeederRun(DesignState& s) {
+    const std::optional<std::string> answer = askFeederRoot(s);
+    if (!answer) return false;
+    startFeederRun(s, *answer);
+    return true;
 }
 
 }  // namespace pd

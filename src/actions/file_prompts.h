@@ -2,6 +2,7 @@
 // on the prompt row.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "design/state.h"
@@ -13,9 +14,10 @@ namespace pd {
 void showDesignFileError(const DesignFileError& error);
 
 // Asks for the root on the prompt row ("Root for QH files ", a field of 31
-// blanks) and returns the typed answer.
-std::string askFeederRoot(DesignState& s);
-// Start of a feeder-mode batch run with the root asked for on the prompt row.
-void startFeederRun(DesignState& s);
+// blanks) and returns the typed answer; nullopt when Esc abandons the question.
+std::optional<std::string> askFeederRoot(DesignState& s);
+// Start of a feeder-mode batch run with the root asked for on the prompt
+// row; false (nothing started, nothing written) when Esc abandons it.
+bool startFeederRun(DesignState& s);
 
 }  // namespace pd

@@ -5,10 +5,12 @@
 #include <set>
 #include <system_error>
 
+#include "actions/batch_loop.h"
 #include "actions/command_design.h"
 #include "actions/library_html.h"
 #include "actions/lock_waits.h"
 #include "actions/library_site.h"
+#include "files/design_file.h"
 #include "format/texts.h"
 #include "platform/dosfs.h"
 #include "platform/host_files.h"
@@ -47,6 +49,34 @@ void printWarning(std::ostream& err, const std::string& rootHost, const HelpWarn
     err << "postdesign: " << joined(rootHost, w.place.fileName);
     if (w.place.line > 0) err << ":" << w.place.line;
     err << ": " << utf8Text(w.message) << "\n";
+}
+
+// The design files of the directories (host paths) in the order a resave
+// goes through them, each with the design name it holds. A directory or a
+// file that cannot be read is one warning; the pages then name no file.
+std::vector<DesignFileName> designFilesOf(const std::vector<std::string>& directories, std::ostream& err) {
+    std::vector<DesignFileName> files;
+    for (const std::string& host : directories) {
+        std::optional<std::string> dos = commandDosPath(host, err);
+        if (!dos) continue;
+        try {
+            if (pathKind(*dos) != PathKind::Directory) {
+                err << "postdesign: " << host << ": not a directory of designs; its designs' pages name no file\n";
+                continue;
+            }
+            for (const std::string& design : batchFileNames(directoryWithBackslash(*dos))) {
+                const std::string path = joined(host, design.substr(design.find_last_of('\\') + 1));
+                try {
+                    files.push_back({readDesignName(design), path});
+                } catch (const DesignFileError& e) {
+                    err << "postdesign: " << path << ": " << e.what() << "; its page names no file\n";
+                }
+            }
+        } catch (const PlatformError& e) {
+            err << "postdesign: " << e.what() << "\n";
+        }
+    }
+    return files;
 }
 
 // The pages go in groups of this many, each committed as one unit (each
@@ -109,7 +139,8 @@ void removeLink(const std::string& dosName) {
 
 }  // namespace
 
-int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err) {
+int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err,
+                   const std::vector<std::string>& designDirectories) {
     std::optional<std::string> root = commandDosPath(rootHost, err);
     if (!root) return 1;
     try {
@@ -147,7 +178,7 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
 
     const QuickHelpRoot help = readQuickHelpFiles(sources);
     sources = {};  // the contexts hold what the pages need
-    const LibrarySite site = buildLibrarySite(help, missing);
+    const LibrarySite site = buildLibrarySite(help, missing, designFilesOf(designDirectories, err));
     for (const std::string& name : missing)
         err << "postdesign: " << joined(rootHost, name) << ": not found; its page says so\n";
     for (const HelpWarning& w : help.warnings) printWarning(err, rootHost, w);

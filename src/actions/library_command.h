@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace pd {
 
@@ -14,6 +15,10 @@ namespace pd {
 // the input is one warning line on `err` naming the file and line. Returns
 // 0 when the site was written (warnings or not), 1 when ROOT cannot be read
 // (or holds none of the files) or OUTDIR cannot be written.
-int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err);
+// With `designDirectories` (host paths: the directories the designs were
+// resaved from) each design page names its design file, and designs of one
+// name in several files each get a page.
+int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err,
+                   const std::vector<std::string>& designDirectories = {});
 
 }  // namespace pd

@@ -37,6 +37,8 @@ svg .used{fill:#000!important}svg .available{fill:#bbb!important}svg .track{fill
 svg text{fill:#000!important}
 section.design{break-before:page}
 table.compare td.best{background:#ddd!important}table.compare td.best::after{color:#000}
+table.compare{font-size:9pt}table.compare th,table.compare td{white-space:normal}
+.meta{color:#000}
 .scroll{overflow:visible}
 }
 @page{margin:12mm}
@@ -66,9 +68,14 @@ heads.forEach(function(h){var b=h.querySelector('button');if(!b)return;b.addEven
   return [v===''?null:n?parseFloat(v):v,d];});
  keyed.sort(function(x,y){var a=x[0],z=y[0];if(a===null||z===null)return a===z?0:(a===null?1:-1);
   return dir*(a<z?-1:a>z?1:0);});
- var f=document.createDocumentFragment();keyed.forEach(function(k){f.appendChild(k[1].row);});tbody.appendChild(f);});});
-// Finding: the words of the name, the kind, the ranges and the check mark.
+ var f=document.createDocumentFragment();keyed.forEach(function(k){f.appendChild(k[1].row);});tbody.appendChild(f);
+ data=keyed.map(function(k){return k[1];});apply();});});
+// Finding: the words of the name, the kind, the ranges and the check mark. The
+// table shows the first rows that match (all of them on request): a table of
+// ten thousand rows takes seconds to lay out; the picture shows every match.
 var form=document.getElementById('find'),e=form.elements,count=document.getElementById('shown');
+var more=document.getElementById('more'),rowLimit=500;
+more.querySelector('button').addEventListener('click',function(){rowLimit=Infinity;apply();});
 function number(name){var v=e[name].value;return v===''?NaN:parseFloat(v);}
 function within(v,low,high){if(isNaN(low)&&isNaN(high))return true;if(isNaN(v))return false;
  return !(v<low)&&!(v>high);}
@@ -79,10 +86,13 @@ function apply(){
  data.forEach(function(d){
   var ok=words.every(function(w){return d.name.indexOf(w)>=0;})&&(!kind||d.kind===kind)&&(!valid||d.valid===valid)&&
    within(d.tl,tl[0],tl[1])&&within(d.cost,cost[0],cost[1])&&within(d.speed,speed[0],speed[1]);
-  if(d.row.hidden===ok)d.row.hidden=!ok;
+  var row=ok&&shown<rowLimit;
+  if(d.row.hidden===row)d.row.hidden=!row;
   if(d.dot&&d.dotShown!==ok){d.dot.style.display=ok?'':'none';d.dotShown=ok;}
   if(ok)shown++;});
- count.textContent=shown+' of '+data.length+' designs shown';
+ count.textContent=shown+' of '+data.length+' designs match';
+ more.hidden=shown<=rowLimit;
+ more.firstChild.textContent='The table shows the first '+rowLimit+' of the '+shown+', in the order of the sorted column. ';
  writeAddress();}
 function writeAddress(){
  var parts=[],q=e.q.value.trim();

@@ -54,11 +54,16 @@ struct Entry {
     int kind = 0;
     ProfileFigures figures;
     bool profile = true;
+    const HelpContext* context = nullptr;  // the declaration the page shows
+    std::string designFile;                // as the user names it; "" when unknown
+    bool another = false;                  // not the first design of its name: shown with its file name
 };
+
 
 struct Builder {
     const QuickHelpRoot& root;
     const std::vector<std::string>& missingFiles;
+    const std::vector<DesignFileName>& designFiles;
     const PageSink& sink;
     LibrarySite site;
     std::map<std::string, std::string> fileOf;
@@ -132,7 +137,7 @@ struct Builder {
             addPage(fileOf[target], utf8Text(title), body);
             auto kind = kindOfIndexed.find(target);
             if (kind != kindOfIndexed.end()) {
-                Entry e{target, fileOf[target], kind->second, {}, false};
+                Entry e{target, fileOf[target], kind->second, {}, false, nullptr, "", false};
                 entries.push_back(e);
             }
         }
@@ -165,40 +170,86 @@ struct Builder {
     }
 
     // The designs of the feeder file, with the figures their profiles show,
-    // by name without regard to case, then as written (each key made once).
+    // by name without regard to case, then as written, then in the order of
+    // their files. A name that k design files hold gets k pages: the last k
+    // declarations of that name, in the order the files are listed (the
+    // order in which a resave writes them).
     void collectDesigns() {
+        std::map<std::string, std::vector<const DesignFileName*>> filesOf;
+        for (const DesignFileName& d : designFiles) filesOf[d.name].push_back(&d);
         for (const HelpContext& c : root.contexts) {
             if (!isDesign(c)) continue;
-            Entry e{c.name, fileOf[c.name], 0, profileFigures(c), true};
-            if (e.figures.craftKind == 0) {
-                auto kind = kindOfIndexed.find(c.name);
-                if (kind != kindOfIndexed.end()) e.figures.craftKind = kind->second;
+            std::vector<const DesignFileName*> files;
+            if (auto found = filesOf.find(c.name); found != filesOf.end()) files = found->second;
+            std::vector<const HelpContext*> declarations;
+            for (const HelpContext& earlier : c.earlier) declarations.push_back(&earlier);
+            declarations.push_back(&c);
+            const std::size_t count = std::max<std::size_t>(1, std::min(files.size(), declarations.size()));
+            for (std::size_t j = 0; j < count; ++j) {
+                const HelpContext& d = *declarations[declarations.size() - count + j];
+                Entry e{c.name, fileOf[c.name], 0, profileFigures(d), true, &d, "", j > 0};
+                if (!files.empty()) e.designFile = files[files.size() - count + j]->path;
+                if (j > 0) e.file = claim(hashedFileName("d-", c.name + "\n" + e.designFile), c.name + "\n" + e.designFile);
+                if (e.figures.craftKind == 0) {
+                    auto kind = kindOfIndexed.find(c.name);
+                    if (kind != kindOfIndexed.end()) e.figures.craftKind = kind->second;
+                }
+                e.kind = e.figures.craftKind;
+                entries.push_back(e);
             }
-            e.kind = e.figures.craftKind;
-            entries.push_back(e);
         }
         std::vector<std::pair<std::string, Entry>> keyed;
         keyed.reserve(entries.size());
         for (Entry& e : entries) keyed.emplace_back(upperCase(e.name), std::move(e));
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
             return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
         });
         for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
     }
 
-    // The design of each name, looked up as its page is made.
-    std::map<std::string, const Entry*> designOf;
+    // The name a design is shown by: a second design of the same name with its file.
+    static std::string shownDesign(const Entry& e) {
+        std::string name = htmlText(shownName(e.name));
+        if (e.another) name += " (" + htmlEscaped(e.designFile) + ")";
+        return name;
+    }
 
-    const Entry* entryOf(const std::string& name) {
-        if (designOf.empty())
-            for (const Entry& e : entries)
-                if (e.profile) designOf.emplace(e.name, &e);
-        auto found = designOf.find(name);
-        return found == designOf.end() ? nullptr : found->second;
+    // The page of one design: its file, the date of its profile, its bars and its profile.
+    void designPage(const Entry& e, const std::vector<const Entry*>& sameName) {
+        const HelpContext& c = *e.context;
+        const std::string title = titleOf(c) + (e.another ? " (" + e.designFile + ")" : "");
+        std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n";
+        if (c.cutShort)
+            body += note("This profile is incomplete: " + place(c.declared) +
+                         " starts it, but the file ends (or the next context starts) before its closing links.");
+        if (sameName.size() > 1) {
+            std::string others;
+            for (const Entry* o : sameName)
+                if (o != &e) others += (others.empty() ? "" : ", ") + ("<a href=\"" + o->file + "\">" + shownDesign(*o) + "</a>");
+            body += note(std::to_string(sameName.size()) + " design files hold this name; each has a page: " + others + ".");
+        } else {
+            for (const HelpPlace& p : c.replaced)
+                body += note("An earlier context of the same name (" + place(p) + ") was replaced by this later one (" +
+                             place(c.declared) + ").");
+        }
+        std::string meta;
+        if (!e.designFile.empty()) meta = "Design file <code>" + htmlEscaped(e.designFile) + "</code>";
+        if (!e.figures.date.empty()) meta += (meta.empty() ? "Profile of " : " \u00b7 profile of ") + htmlText(e.figures.date);
+        if (!meta.empty()) body += "<p class=\"meta\">" + meta + "</p>\n";
+        body += figureBars(e.figures);
+        body += linesBlock(c);
+        addPage(e.file, title, body);
     }
 
     void contextPages() {
+        std::map<std::string, std::vector<const Entry*>> designsOf;
+        for (const Entry& e : entries)
+            if (e.context) designsOf[e.name].push_back(&e);
         for (const HelpContext& c : root.contexts) {
+            if (isDesign(c)) {
+                for (const Entry* e : designsOf[c.name]) designPage(*e, designsOf[c.name]);
+                continue;
+            }
             const std::string title = titleOf(c);
             std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n";
             if (c.cutShort)
@@ -207,13 +258,6 @@ struct Builder {
             for (const HelpPlace& p : c.replaced)
                 body += note("An earlier context of the same name (" + place(p) + ") was replaced by this later one (" +
                              place(c.declared) + ").");
-            if (isDesign(c)) {
-                if (const Entry* e = entryOf(c.name)) {
-                    if (!e->figures.date.empty())
-                        body += "<p class=\"meta\">Profile of " + htmlText(e->figures.date) + "</p>\n";
-                    body += figureBars(e->figures);
-                }
-            }
             const int slot = kindIndexSlot(c.name);
             if (slot >= 0) body += designIndex(slot + 1) + "<h2>As " + htmlText(c.declared.fileName) + " lists them</h2>\n";
             body += linesBlock(c);
@@ -285,7 +329,7 @@ struct Builder {
             ++count;
             const ProfileFigures& f = e.figures;
             const std::string name = shownName(e.name);
-            std::string link = "<a href=\"" + e.file + "\">" + htmlText(name) + "</a>";
+            std::string link = "<a href=\"" + e.file + "\">" + shownDesign(e) + "</a>";
             if (!e.profile) link += " (no profile)";
             const std::string kindWord = e.kind >= 1 && e.kind <= 3 ? std::string(craftKindWords[e.kind - 1]) : "";
             std::optional<bool> valid = withinShownLimits(f);
@@ -312,7 +356,8 @@ struct Builder {
                "<th class=\"t\">Compare</th>" + head("name", "Design", false) + head("kind", "Kind", true) + head("tl", "TL", true) +
                head("volume", "Volume (kl)", true) + head("mass", "Mass (tons)", true) +
                head("cost", "Cost", true) + head("speed", "Speed (kph)", true) + head("valid", "Valid", true) +
-               "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table></div>\n";
+               "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table></div>\n"
+               "<p id=\"more\" hidden><span></span><button type=\"button\">Show them all</button></p>\n";
     }
 
     std::string mainIndex() const {
@@ -350,7 +395,8 @@ struct Builder {
             const ProfileFigures& f = e.figures;
             const std::optional<bool> valid = withinShownLimits(f);
             js += std::string(first ? "\n" : ",\n") + scriptString(e.file.substr(0, e.file.size() - 5)) +
-                  ":{\"n\":" + scriptString(utf8Text(shownName(e.name))) +
+                  ":{\"n\":" + scriptString(utf8Text(shownName(e.name)) + (e.another ? " (" + e.designFile + ")" : "")) +
+                  ",\"f\":" + scriptString(e.designFile) +
                   ",\"dt\":" + scriptString(utf8Text(f.date)) + ",\"k\":" + std::to_string(e.kind) +
                   ",\"tc\":" + scriptString(utf8Text(f.techCode)) + ",\"tl\":" + number(f.techLevel) +
                   ",\"u\":" + number(f.usedKL) + ",\"c\":" + number(f.hullCapacity) + ",\"m\":" + number(f.loadedTons) +
@@ -367,8 +413,8 @@ struct Builder {
 }  // namespace
 
 std::vector<HelpWarning> makeLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
-                                         const PageSink& sink) {
-    Builder b{root, missingFiles, sink, {}, {}, {}, {}, {}, {}, {}};
+                                         const std::vector<DesignFileName>& designFiles, const PageSink& sink) {
+    Builder b{root, missingFiles, designFiles, sink, {}, {}, {}, {}, {}, {}};
     b.nameFiles();
     b.resolveLinks();
     b.collectDesigns();
@@ -380,10 +426,11 @@ std::vector<HelpWarning> makeLibrarySite(const QuickHelpRoot& root, const std::v
     return std::move(b.site.warnings);
 }
 
-LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles) {
+LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
+                             const std::vector<DesignFileName>& designFiles) {
     LibrarySite site;
     std::vector<SitePage> rest;
-    site.warnings = makeLibrarySite(root, missingFiles, [&](SitePage&& p) {
+    site.warnings = makeLibrarySite(root, missingFiles, designFiles, [&](SitePage&& p) {
         if (p.fileName == "index.html")
             site.pages.push_back(std::move(p));
         else

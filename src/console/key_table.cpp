@@ -39,7 +39,8 @@ const std::vector<ScreenKeys>& keyTable() {
           {"S", "standard directory", "S"},
           {"?", "(after S) lists the directories below it"},
           {"SPACE", "recalculate", " "},
-          {"RETURN", "back to the main program", "\r"},
+          {"RETURN", "back to the main program (with notes that could not be written it first asks \"Notes not saved: "
+                     "hand back anyway?\", \"No\" first)", "\r"},
           {"Q", "quit (nothing is handed back)"},
           {"2, 5, %", "with a changed design first ask \"Design not saved: load anyway?\" (\"No\" first), "
                       "as Q asks \"quit anyway?\""}}},
@@ -64,8 +65,9 @@ const std::vector<ScreenKeys>& keyTable() {
         {"text fields",
          "text fields",
          "Text fields",
-         {{"Enter, Tab, Shift+Tab, Up, Down, F10, Ctrl+Q", "end the edit"},
-          {"Esc", "abandons it, the field back as it was"},
+         {{"Enter, Tab, Shift+Tab, Up, Down, F10, Ctrl+Q", "end the edit", {},
+           {key::enter, key::tab, key::shiftTab, key::up, key::down, key::f10, key::ctrlQ}},
+          {"Esc", "abandons it, the field back as it was", {}, {key::escape}},
           {"other control keys", "are never typed"}}},
         {"profile viewer",
          "profile viewer",
@@ -94,7 +96,7 @@ const std::vector<ScreenKeys>& keyTable() {
         {"`korvante` stand-in",
          "stand-in",
          "Stand-in main program",
-         {{"Enter", "starts the post-design menu"}, {"Q", "ends"}}},
+         {{"Enter", "starts the post-design menu", {}, {key::enter}}, {"Q", "ends", {}, {"Q", "q"}}}},
     };
     return table;
 }

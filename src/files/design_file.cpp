@@ -395,6 +395,23 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
     return true;
 }
 
+std::string readDesignName(const std::string& path) {
+    std::string text;
+    try {
+        DosFile file = openFile(path, FileMode::Read);
+        text = readLine(file);
+        closeFile(file);
+    } catch (const PlatformError& e) {
+        throw DesignFileError(path, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
+    }
+    // The name is the file's first value, taken as the reader takes it.
+    ValueTape tape;
+    ParsePass parse(text, path, tape);
+    std::string name = fixedText(std::string(parse.item({"the design name"})), designNameWidth);
+    std::replace(name.begin(), name.end(), '\0', ' ');
+    return name;
+}
+
 bool readDesignFile(DesignState& state, std::string name, const DesignFileChooser& choose) {
     CalcProgress silent;
     return readDesignFile(state, std::move(name), silent, choose);

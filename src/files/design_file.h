@@ -41,6 +41,11 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
                     const DesignFileChooser& choose = {});
 bool readDesignFile(DesignState& state, std::string name, const DesignFileChooser& choose = {});
 
+// The design name a design file holds (its first value, padded to the
+// name's width), read without the rest of the file. Throws DesignFileError
+// for a file that cannot be opened or holds no name.
+std::string readDesignName(const std::string& path);
+
 // Writes the design's inputs to the file, replacing it whole (the old file
 // stays as it was when writing fails). Throws PlatformError. With a group
 // the new file waits in it until the group is committed.

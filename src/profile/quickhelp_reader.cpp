@@ -70,7 +70,11 @@ struct Reader {
                  old.declared.fileName + " line " + std::to_string(old.declared.line) + "); the later one is used");
         context.replaced = std::move(old.replaced);
         context.replaced.push_back(old.declared);
-        old = std::move(context);
+        context.earlier = std::move(old.earlier);
+        old.earlier.clear();
+        old.replaced.clear();
+        context.earlier.push_back(std::move(old));
+        root.contexts[found->second] = std::move(context);
     }
 
     void readIndexFile(const QuickHelpSource& source, int slot) {

@@ -53,6 +53,9 @@ struct HelpContext {
     bool cutShort = false;
     // Earlier declarations of the same name, replaced by this later one.
     std::vector<HelpPlace> replaced;
+    // Those declarations themselves, oldest first (their own `earlier` empty):
+    // designs of one name in several files each leave one.
+    std::vector<HelpContext> earlier;
 };
 
 struct QuickHelpRoot {

@@ -68,11 +68,14 @@ const std::vector<CommandSpec>& commandTable() {
          "the others are still compared.\n"
          "Exit status: 0, or 2 for a wrong command line or a file that could not be\n"
          "read."},
-        {"library", CommandKind::Library, {}, "ROOT OUTDIR", 2, 2,
+        {"library", CommandKind::Library, {}, "ROOT OUTDIR [DIR...]", 2, std::nullopt,
          "library needs a quick-help root and an output directory",
          "make the quick-help files of ROOT into an HTML site\nin OUTDIR",
          "Turns the quick-help files of the directory ROOT (the feeder file and the\n"
          "index files a resave --feeder writes) into a static HTML site in OUTDIR.\n"
+         "Given the directories DIR the designs were resaved from, each design page\n"
+         "names its design file, and designs of one name in several files each get\n"
+         "a page.\n"
          "Exit status: 0 (also with warnings), 1 when ROOT cannot be read or OUTDIR\n"
          "cannot be written."},
     };

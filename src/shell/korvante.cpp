@@ -10,6 +10,7 @@
 #include "shell/program_start.h"
 #include "handover/sample_state.h"
 #include "console/console.h"
+#include "console/key_table.h"
 #include "design/codes.h"
 #include "standutl/helpers.h"
 
@@ -88,9 +89,12 @@ int korvanteMain(const std::vector<std::string>& args) {
     bool again = false;
     const std::optional<int> ended = runScreens("korvante", [&] {
         drawStandInScreen(state, path);
+        // The stand-in acts only on the keys the key table lists for it.
+        const ScreenKeys& standInKeys = screenKeys("`korvante` stand-in");
         for (;;) {
             std::string k = waitKeyText();
-            if (k == "\r") {
+            if (!takesKey(standInKeys, k)) continue;
+            if (k == key::enter) {
                 again = true;
                 break;
             }

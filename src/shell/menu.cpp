@@ -130,6 +130,8 @@ void guarded(Action action) {
     }
 }
 
+const std::string_view notesNotSavedQuestion = "Notes not saved: hand back anyway?";
+
 }  // namespace
 
 void runPostDesignMenu(DesignState& s, const HandBack& handBack) {
@@ -143,6 +145,9 @@ void runPostDesignMenu(DesignState& s, const HandBack& handBack) {
         std::string choice = getMenuKey(s, menuKeys());
         s.lastKey = choice;
         if (choice == "\r") {
+            // The main program takes the design but not notes that were
+            // typed and not written: they would be lost, so ask first.
+            if (!files.keptNotes.empty() && !askNoFirst(s, notesNotSavedQuestion)) continue;
             bool handedBack = !handBack;
             if (handBack) guarded([&] {
                 handBack(s);

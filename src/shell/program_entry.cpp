@@ -125,7 +125,9 @@ int postdesignMain(const std::vector<std::string>& args) {
         case CommandKind::Check: return checkCommand(cl.stateFile, cl.json, cl.operands, std::cout, std::cerr);
         case CommandKind::Compare: return compareCommand(cl.stateFile, cl.json, cl.operands, std::cout, std::cerr);
         case CommandKind::Interactive: return runInteractive(cl);
-        case CommandKind::Library: return libraryCommand(cl.operands[0], cl.operands[1], std::cout, std::cerr);
+        case CommandKind::Library:
+            return libraryCommand(cl.operands[0], cl.operands[1], std::cout, std::cerr,
+                                  {cl.operands.begin() + 2, cl.operands.end()});
     }
     return 2;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "console/console.h"
+#include "console/key_table.h"
 #include "format/texts.h"
 #include "format/whole.h"
 
@@ -15,7 +16,10 @@ namespace pd {
 namespace {
 
 // The exit word of a key that ends the edit, or nullptr for any other key.
+// The keys that end it are the ones the key table lists for text fields.
 const char* exitWordOf(const std::string& keyText) {
+    static const ScreenKeys& fieldKeys = screenKeys("text fields");
+    if (!takesKey(fieldKeys, keyText)) return nullptr;
     if (keyText == key::enter) return "";
     if (keyText == key::ctrlQ) return "CTRLQ";
     if (keyText == key::f10) return "F10";

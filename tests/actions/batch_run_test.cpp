@@ -574,5 +574,29 @@ TEST_F(BatchTest, FeederRunThatCannotStartIsReportedAndTheBlockRunGoesOn) {
     EXPECT_TRUE(told);
 }
 
+// Esc at the root question leaves the run, as Esc at the directory question
+// does: no directory of the block is run and no quick-help file is touched.
+TEST_F(BatchTest, EscAtTheFeederRootRunsNothing) {
+    WatchedConsole watched;
+    setDrive('A', drive.str());  // where an empty root would put the files
+    fs::create_directories(drive.path / "e");
+    fs::copy_file(drive.path / "d" / "RANGER.VHD", drive.path / "e" / "SECOND.VHD");
+    test::putBytes(drive / "DIRS.VEH", "T:\\d\r\nT:\\e\r\n");
+    test::putBytes(drive / "VEHINDV.TXT", "old index\r\n");
+    s.standardDirectory = "T:\\";
+    watched.press("\r");
+    watched.press(key::f10);
+    watched.press(key::left);  // feeder files ...
+    watched.press("\r");
+    watched.type("T:\\qh").press(key::escape);  // ... but no root
+    blockRun(s);
+    EXPECT_TRUE(watched.script.empty());
+    for (const char* file : {"d/RANGER.VHP", "d/KESTREL.VHP", "e/SECOND.VHP", "VEHQCN.TXT", "VEHQH.TXT", "qh"})
+        EXPECT_FALSE(fs::exists(drive.path / file)) << file;
+    EXPECT_EQ(bytesOf(drive / "VEHINDV.TXT"), "old index\r\n");
+    for (const WatchedConsole::Moment& m : watched.moments)
+        for (const std::string& row : m.rows) EXPECT_EQ(row.find("Complete. Press any key"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pd

@@ -152,7 +152,7 @@ struct FaultTable : ::testing::Test {
             o.messages.push_back("no files in " + spec);
         };
         front.chooseFeeder = [feeder] { return feeder ? 1.0f : 2.0f; };
-        front.feederRootAnswer = [] { return std::string("T:\\q"); };
+        front.feederRootAnswer = [] { return std::optional<std::string>("T:\\q"); };
         front.designStarted = [](const BatchDesign&) {};
         front.designDone = [&](const BatchDesign& d) {
             if (d.failed) o.messages.push_back(d.failure);

@@ -195,7 +195,7 @@ def build_site(postdesign, examples, work):
     root = os.path.join(work, "qh")
     os.mkdir(root)
     site = os.path.join(work, "site")
-    for args in (["resave", "--feeder", root, designs], ["library", root, site]):
+    for args in (["resave", "--feeder", root, designs], ["library", root, site, designs]):
         run = subprocess.run([postdesign] + args, cwd=work, capture_output=True, text=True)
         if run.returncode != 0 or (args[0] == "library" and run.stderr):
             fail("postdesign %s: status %d\n%s%s" % (args[0], run.returncode, run.stdout, run.stderr))
@@ -350,8 +350,9 @@ def run_pages(browser, site, shots, compared):
     browser.click('a.dot[href^="d-kestrel"]')
     browser.wait_for_page("/" + dot)
     expect_title(browser, "Kestrel light strike aircraft · Design library")
-    if not browser.evaluate("/^Profile of \\d+ \\w+ \\d{4}$/.test(document.querySelector('p.meta').textContent)"):
-        fail("the design page does not give the date of its profile")
+    meta = browser.evaluate("document.querySelector('p.meta').textContent")
+    if not re.fullmatch(r"Design file .*/designs/KESTREL\.VHD · profile of \d+ \w+ \d{4}", meta):
+        fail("the design page does not name its file and the date of its profile: %r" % meta)
     both_widths(browser, shots, "2-design-page")
     # Printed: no navigation, the profile within the width of an A4 page.
     browser.call("Emulation.setEmulatedMedia", {"media": "print"})
@@ -418,6 +419,13 @@ def run_pages(browser, site, shots, compared):
                           'Ranger scout car, "Mk 2" · Design library')
     expect_compared(browser, compared)
     both_widths(browser, shots, "5-comparison")
+    browser.call("Emulation.setEmulatedMedia", {"media": "print"})
+    browser.width(703)
+    printed = browser.evaluate("document.querySelector('table.compare').getBoundingClientRect().right")
+    browser.call("Emulation.setEmulatedMedia", {"media": ""})
+    browser.width(1280)
+    if printed > 704:
+        fail("printed, the comparison's table is wider than an A4 page: %r px" % printed)
     pages = browser.pdf(os.path.join(shots, "5-comparison.pdf"))
     if pages < 4:
         fail("the printed comparison has %d pages: not one for the table and one for each design" % pages)

@@ -51,9 +51,10 @@ struct LibraryTest : ::testing::Test {
     }
     void TearDown() override { setDrive('T', std::nullopt); }
 
-    int library(const std::string& root, const std::string& out, std::string* errors = nullptr) {
+    int library(const std::string& root, const std::string& out, std::string* errors = nullptr,
+                const std::vector<std::string>& designs = {}) {
         std::ostringstream o, e;
-        int status = libraryCommand(root, out, o, e);
+        int status = libraryCommand(root, out, o, e, designs);
         if (errors) *errors = e.str();
         return status;
     }
@@ -124,6 +125,54 @@ TEST_F(LibraryTest, SiteFromAFeederRunOverTheSampleDesigns) {
     expectEveryLinkResolves(drive / "site");
     EXPECT_EQ(count(bytesOf(drive / "site/index.html"), "<a class=\"dot\""), "3");
     EXPECT_EQ(count(bytesOf(drive / "site/index.html"), "<tr><td"), "3");
+}
+
+// Designs of one name in several files, resaved twice: with the directories
+// they came from, each gets a page that names its file; without them, the
+// last one is shown, as before.
+TEST_F(LibraryTest, DesignsOfOneNameEachGetAPageThatNamesItsFile) {
+    const fs::path examples = fs::path(PD_SOURCE_DIR) / "examples";
+    for (const char* dir : {"d1", "d2"}) fs::create_directories(drive.path / dir);
+    fs::copy_file(examples / "KESTREL.VHD", drive.path / "d1/KESTREL.VHD");
+    fs::copy_file(examples / "KESTREL.VHD", drive.path / "d1/KESTREL2.VHD");
+    fs::copy_file(examples / "RANGER.VHD", drive.path / "d1/RANGER.VHD");
+    fs::copy_file(examples / "KESTREL.VHD", drive.path / "d2/KESTREL.VHD");
+    putBytes(drive / "d2/BROKEN.VHD", "Broken\r\n");  // a name, then nothing: still named
+    DesignState s = sampleState();
+    std::ostringstream out, err;
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(resaveDirectories(s, {drive / "d1", drive / "d2"}, "T:\\root", out, err), 1) << err.str();
+    std::string warnings;
+    ASSERT_EQ(library(drive / "root", drive / "site", &warnings, {drive / "d1", drive / "d2", drive / "none"}), 0);
+    EXPECT_NE(warnings.find("none: not a directory of designs"), std::string::npos) << warnings;
+    expectEveryLinkResolves(drive / "site");
+
+    const std::string index = bytesOf(drive / "site/index.html");
+    EXPECT_EQ(count(index, "<tr><td"), "4");  // three of the name, and the car
+    const std::string d1 = (drive.path / "d1").string(), d2 = (drive.path / "d2").string();
+    EXPECT_EQ(count(index, ">Kestrel light strike aircraft</a>"), "1");
+    EXPECT_EQ(count(index, ">Kestrel light strike aircraft (" + d1 + "/KESTREL2.VHD)</a>"), "1") << index;
+    EXPECT_EQ(count(index, ">Kestrel light strike aircraft (" + d2 + "/KESTREL.VHD)</a>"), "1");
+    std::set<std::string> named;
+    for (const auto& entry : fs::directory_iterator(drive.path / "site")) {
+        const std::string html = bytesOf(entry.path().string());
+        const std::string marker = "<p class=\"meta\">Design file <code>";
+        const std::size_t at = html.find(marker);
+        if (at == std::string::npos) continue;
+        const std::size_t from = at + marker.size();
+        named.insert(html.substr(from, html.find("</code>", from) - from));
+        EXPECT_NE(html.find("profile of "), std::string::npos);
+        if (html.find("Kestrel") != std::string::npos) {
+            EXPECT_NE(html.find("3 design files hold this name"), std::string::npos) << entry.path();
+        }
+    }
+    EXPECT_EQ(named, (std::set<std::string>{d1 + "/KESTREL.VHD", d1 + "/KESTREL2.VHD", d1 + "/RANGER.VHD",
+                                             d2 + "/KESTREL.VHD"}));
+
+    // Without the directories: one page for the name, its file unknown.
+    ASSERT_EQ(library(drive / "root", drive / "site2", &warnings), 0);
+    EXPECT_EQ(count(bytesOf(drive / "site2/index.html"), "<tr><td"), "2");
+    EXPECT_EQ(bytesOf(drive / "site2/index.html").find("Design file"), std::string::npos);
 }
 
 TEST_F(LibraryTest, HostileNamesAreEscapedAndGetSafeDistinctFileNames) {

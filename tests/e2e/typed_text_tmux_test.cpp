@@ -57,6 +57,13 @@ struct TypedTextTmuxTest : ::testing::Test {
         t.sendKey("Enter");
         ASSERT_TRUE(t.waitForText("(Not changed)", patience)) << t.lastScreen();
     }
+    // Key 4 on the loaded Kestrel: its own notes file in the editor.
+    void openKestrelNotes(TmuxSession& t) {
+        t.sendText("4");
+        ASSERT_TRUE(t.waitForText("KESTREL.VHN Select new file", patience)) << t.lastScreen();
+        t.sendKey("Enter");
+        ASSERT_TRUE(t.waitForText("F10=Done", patience)) << t.lastScreen();
+    }
     // Starts a block run over DIRS.VEH on drive A: from the menu, the list
     // left as it is; `changed`: the design in memory is given up first.
     void blockRun(TmuxSession& t, bool changed = false) {
@@ -95,10 +102,8 @@ TEST_F(TypedTextTmuxTest, NotesThatCouldNotBeWrittenSurviveABlockRun) {
     ASSERT_TRUE(t.started()) << t.startError();
     ASSERT_TRUE(t.waitForText(menuTitle, patience)) << t.lastScreen();
     load(t, "1");
-    t.sendText("4");
-    ASSERT_TRUE(t.waitForText("KESTREL.VHN Select new file", patience)) << t.lastScreen();
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("F10=Done", patience)) << t.lastScreen();
+    openKestrelNotes(t);
+    if (HasFatalFailure()) return;
     t.sendText("typed words ");
     t.sendKey("F10");
     ASSERT_TRUE(t.waitForText("Press a key", patience)) << t.lastScreen();
@@ -110,10 +115,8 @@ TEST_F(TypedTextTmuxTest, NotesThatCouldNotBeWrittenSurviveABlockRun) {
     ASSERT_TRUE(t.waitForText(menuTitle, patience)) << t.lastScreen();
 
     fs::permissions(dir / "KESTREL.VHN", fs::perms::owner_write, fs::perm_options::add);
-    t.sendText("4");
-    ASSERT_TRUE(t.waitForText("KESTREL.VHN Select new file", patience)) << t.lastScreen();
-    t.sendKey("Enter");
-    ASSERT_TRUE(t.waitForText("F10=Done", patience)) << t.lastScreen();
+    openKestrelNotes(t);
+    if (HasFatalFailure()) return;
     EXPECT_NE(t.lastScreen().find("typed words Kestrel"), std::string::npos) << t.lastScreen();
     EXPECT_EQ(t.lastScreen().find("A:\\empty"), std::string::npos) << t.lastScreen();
     t.sendKey("F10");
@@ -245,6 +248,43 @@ TEST_F(TypedTextTmuxTest, ABlockRunIsOneFeederRun) {
     const std::string feeder = test::readWhole(dir / "qh" / "VEHQH.TXT");
     EXPECT_NE(feeder.find("Ranger"), std::string::npos);
     EXPECT_NE(feeder.find("Osprey"), std::string::npos);
+}
+
+// Notes typed and kept unwritten (the file changed meanwhile, "No") are
+// asked for before RETURN hands the design back; "No" keeps the menu and
+// the notes.
+TEST_F(TypedTextTmuxTest, ReturnAsksBeforeKeptNotesAreLost) {
+    TmuxSession t(command());
+    ASSERT_TRUE(t.started()) << t.startError();
+    ASSERT_TRUE(t.waitForText(menuTitle, patience)) << t.lastScreen();
+    load(t, "1");
+    openKestrelNotes(t);
+    if (HasFatalFailure()) return;
+    t.sendText("typed words ");
+    ASSERT_TRUE(t.waitForText("typed words Kestrel", patience)) << t.lastScreen();
+    put(dir / "KESTREL.VHN", "written by another program\r\n");
+    t.sendKey("F10");
+    ASSERT_TRUE(t.waitForText("changed since it was read", patience)) << t.lastScreen();
+    t.sendKey("Enter");  // "No"
+    ASSERT_TRUE(t.waitForText("the typed text is kept", patience)) << t.lastScreen();
+    t.sendText("x");
+    ASSERT_TRUE(t.waitForText("(Changed)", patience)) << t.lastScreen();
+
+    t.sendKey("Enter");
+    ASSERT_TRUE(t.waitForText("Notes not saved: hand back anyway?", patience)) << t.lastScreen();
+    EXPECT_NE(t.lastScreen().find("No Yes"), std::string::npos) << t.lastScreen();
+    t.sendKey("Enter");  // "No", preselected
+    ASSERT_TRUE(test::waitUntil([&] { return t.capture().find("hand back anyway") == std::string::npos; }, patience))
+        << t.lastScreen();
+    ASSERT_TRUE(t.waitForText("(Changed)", patience)) << t.lastScreen();
+
+    // Still kept: asked again.
+    t.sendKey("Enter");
+    ASSERT_TRUE(t.waitForText("Notes not saved: hand back anyway?", patience)) << t.lastScreen();
+    t.sendKey("Right");
+    t.sendKey("Enter");
+    ASSERT_TRUE(t.waitForText("Enter = post-design menu, Q = quit", patience)) << t.lastScreen();
+    EXPECT_EQ(test::readWhole(dir / "KESTREL.VHN"), "written by another program\r\n");
 }
 
 }  // namespace

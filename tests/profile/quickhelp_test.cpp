@@ -56,7 +56,7 @@ TEST_F(QuickHelpTest, RootWithOrWithoutItsBackslashNamesTheSameFiles) {
 TEST_F(QuickHelpTest, TheRootIsAskedForOnThePromptRow) {
     ScriptedConsole sc;
     sc.type("p:\\qh").press(key::enter);
-    startFeederRun(s);
+    EXPECT_TRUE(startFeederRun(s));
     EXPECT_EQ(sc.rowText(23).substr(0, 18), "Root for QH files ");
     // The field of 31 characters follows the prompt on row 23.
     EXPECT_EQ(sc.rowText(23).substr(18, 31), fixedText("p:\\qh", 31));
@@ -68,6 +68,14 @@ TEST_F(QuickHelpTest, TheRootIsAskedForOnThePromptRow) {
     // Enter alone: the root directory of the current drive.
     sc.press(key::enter);
     EXPECT_EQ(askFeederRoot(s), "");
+    // Esc leaves the question: nothing is started, the old pages stay.
+    s.qhRootDirectory = "T:\\";
+    sc.type("p:\\other").press(key::escape);
+    EXPECT_FALSE(startFeederRun(s));
+    EXPECT_TRUE(sc.script.empty());
+    EXPECT_EQ(s.qhRootDirectory, "T:\\");
+    EXPECT_EQ(drive.read("QH/VEHQCN.TXT"), categoryPage);
+    EXPECT_FALSE(drive.has("OTHER/VEHQCN.TXT"));
 }
 
 TEST_F(QuickHelpTest, StartDeletesTheOldIndexFilesAndKeepsTheFeederFile) {

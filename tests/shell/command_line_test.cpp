@@ -39,8 +39,11 @@ TEST(CommandLineTest, LibraryForms) {
     EXPECT_EQ(l.kind, CommandKind::Library);
     EXPECT_EQ(l.operands, (std::vector<std::string>{"QH", "site"}));
     EXPECT_EQ(parseCommandLine({"library", "--", "-qh", "site"}).operands, (std::vector<std::string>{"-qh", "site"}));
+    // The design directories after the two.
+    EXPECT_EQ(parseCommandLine({"library", "QH", "site", "d1", "d2"}).operands,
+              (std::vector<std::string>{"QH", "site", "d1", "d2"}));
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"library"}, {"library", "QH"}, {"library", "a", "b", "c"}, {"library", "--state", "s", "a", "b"}})
+             {"library"}, {"library", "QH"}, {"library", "--state", "s", "a", "b"}})
         EXPECT_THROW(parseCommandLine(args), UsageError) << args.size();
 }
 

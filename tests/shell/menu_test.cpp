@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "screen_expect.h"
 #include "shell/menu.h"
 #include "design/reset.h"
+#include "files/design_file.h"
+#include "platform/dosfs.h"
+#include "platform/temp_drive.h"
 
 namespace pd {
 namespace {
@@ -182,6 +188,65 @@ TEST(MenuHandBack, AFailedHandBackIsToldAndTheMenuComesBack) {
         << sc.promptRows[1];
     EXPECT_EQ(s.designChanged, 1);
     EXPECT_NE(sc.rowText(7).find("(Changed)"), std::string::npos);
+}
+
+// Notes typed and not written stay with this program: RETURN hands the
+// design back only when the user gives them up ("No" first); "No" keeps
+// the menu, the design and the notes.
+TEST(MenuHandBack, KeptNotesAreAskedForBeforeTheDesignIsHandedBack) {
+    struct Watch : ScriptedConsole {
+        std::function<void()> beforeF10;
+        std::vector<std::string> questions;
+        bool showing = false;
+        std::string awaitKeys(const Console& model, double seconds) override {
+            if (beforeF10 && !script.empty() && script.front() == key::f10) {
+                beforeF10();
+                beforeF10 = nullptr;
+            }
+            // Each time the question comes up (it waits for one key or more).
+            const bool asked = model.rowText(22).rfind("Notes not saved", 0) == 0;
+            if (asked && !showing) questions.push_back(model.rowText(22));
+            showing = asked;
+            return ScriptedConsole::awaitKeys(model, seconds);
+        }
+    };
+    test::TempDir drive;
+    setDrive('T', drive.str());
+    std::filesystem::copy_file(std::filesystem::path(PD_SOURCE_DIR) / "examples" / "RANGER.VHD",
+                               drive.path / "RANGER.VHD");
+    std::filesystem::copy_file(std::filesystem::path(PD_SOURCE_DIR) / "examples" / "RANGER.VHN",
+                               drive.path / "RANGER.VHN");
+    const std::string theirs = "written by another program\r\n";
+    DesignState s = createEmptyState();
+    resetDesign(s);
+    s.suiteVersion = 3;
+    ASSERT_TRUE(readDesignFile(s, "T:\\RANGER.VHD"));
+    s.designChanged = 0;
+    int handedBack = 0;
+    const auto handBack = [&](const DesignState&) { ++handedBack; };
+
+    Watch w;
+    // Notes typed; the file changes meanwhile and "No" keeps them unwritten.
+    w.type("4").press("\r").type("Xy").press(key::f10).press("\r").press("x");
+    w.beforeF10 = [&] { test::putBytes(drive / "RANGER.VHN", theirs); };
+    w.press("\r").press("\r");                   // RETURN, "No": the menu stays
+    w.press("\r").press(key::right).press("\r");  // RETURN, "Yes": handed back
+    runPostDesignMenu(s, handBack);
+    EXPECT_TRUE(w.script.empty());
+    EXPECT_EQ(handedBack, 1);
+    ASSERT_EQ(w.questions.size(), 2u);
+    EXPECT_EQ(w.questions[0].substr(0, 34), "Notes not saved: hand back anyway?");
+    EXPECT_EQ(test::bytesOf(drive / "RANGER.VHN"), theirs);
+
+    // Without kept notes RETURN hands back at once, a changed design too.
+    Watch plain;
+    s.designChanged = 1;
+    plain.press("\r");
+    runPostDesignMenu(s, handBack);
+    EXPECT_TRUE(plain.script.empty());
+    EXPECT_EQ(handedBack, 2);
+    EXPECT_TRUE(plain.questions.empty());
+    setDrive('T', std::nullopt);
 }
 
 }  // namespace

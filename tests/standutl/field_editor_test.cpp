@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "console/key_table.h"
 #include "console/scripted_console.h"
+#include "standutl/every_key_text.h"
 
 namespace pd {
 namespace {
@@ -105,6 +107,20 @@ TEST_F(FieldEditorTest, ExitKeysGiveTheirWordsAndKeepTheText) {
         EXPECT_EQ(text, "xbc ") << c.word;
         EXPECT_EQ(s.resultText, c.word);
         EXPECT_EQ(local.script.size(), 1u) << c.word;
+    }
+}
+
+// The keys that end the edit are the ones the key table lists for text
+// fields: any other key leaves the field open for the next one.
+TEST_F(FieldEditorTest, EndsOnExactlyTheKeysOfTheKeyTable) {
+    const ScreenKeys& table = screenKeys("text fields");
+    for (const std::string& k : test::everyKeyText()) {
+        ScriptedConsole local;
+        local.press(k).press(key::enter).press("never read");
+        std::string text = "abc ";
+        editField(s, text, 5, 1);
+        const bool ended = local.script.size() == 2;
+        EXPECT_EQ(ended, takesKey(table, k)) << "key text" << test::keyCodes(k);
     }
 }
 

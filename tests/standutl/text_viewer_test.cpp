@@ -13,6 +13,7 @@
 #include "format/texts.h"
 #include "console/key_table.h"
 #include "console/scripted_console.h"
+#include "standutl/every_key_text.h"
 
 namespace pd {
 namespace {
@@ -458,18 +459,10 @@ TEST_F(TextViewerTest, ActsOnExactlyTheKeysOfTheKeyTable) {
     const std::vector<std::string> start = joined(find("word"), {key::home, key::pgDn, key::right});
     const Outcome still = run(start);
 
-    std::vector<std::string> texts = {key::backspace, key::tab, key::enter, key::ctrlQ, key::ctrlY, key::escape,
-                                      key::space, key::shiftTab, key::f3, key::f10, key::home, key::up,
-                                      key::pgUp, key::left, key::right, key::end, key::down, key::pgDn,
-                                      key::ins, key::del, key::ctrlF3, key::ctrlLeft, key::ctrlRight,
-                                      key::ctrlEnd, key::ctrlHome};
-    for (char ch = 1; ch < 127; ++ch) texts.emplace_back(1, ch);
     const ScreenKeys& table = screenKeys("profile viewer");
-    for (const std::string& k : texts) {
+    for (const std::string& k : test::everyKeyText()) {
         const bool acted = !(run(joined(start, {k})) == still);
-        std::string codes;
-        for (unsigned char ch : k) codes += " " + std::to_string(ch);
-        EXPECT_EQ(acted, takesKey(table, k)) << "key text" << codes;
+        EXPECT_EQ(acted, takesKey(table, k)) << "key text" << test::keyCodes(k);
     }
 }
 
