@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "console/key_table.h"
 #include "format/texts.h"
 #include "format/whole.h"
 
@@ -31,6 +32,13 @@ std::string readChoiceKey() {
     std::string keyText = waitKeyText();
     if (!keyText.empty() && keyText[0] == '\0') return keyText;
     return upperCase(keyText);
+}
+
+bool choiceKeyTaken(const std::string& keyText) {
+    static const ScreenKeys& everyMenu = screenKeys("every menu, chooser and list");
+    static const ScreenKeys& choosers = screenKeys("option chooser (prompt row), lists");
+    return takesKey(everyMenu, keyText) || takesKey(choosers, keyText) || digitKey(keyText) != 0 ||
+           letterKey(keyText) != 0;
 }
 
 int digitKey(const std::string& keyText) {

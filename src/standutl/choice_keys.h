@@ -21,6 +21,10 @@ std::string optionText(const std::vector<std::string>& options, int number);
 // extended key keeps its code byte as it is, so that no other key is taken
 // for Home, PgDn or the arrows.
 std::string readChoiceKey();
+// Whether a chooser or a list acts on the key (as readChoiceKey gives it):
+// the keys the key table lists for them and for every menu, a digit and a
+// letter.
+bool choiceKeyTaken(const std::string& keyText);
 // 1 to 9 for the digit keys, else 0.
 int digitKey(const std::string& keyText);
 // The letter of the keys A to Z, else 0.

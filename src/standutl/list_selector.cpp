@@ -107,6 +107,7 @@ void chooseFromList(ConsoleValues& s, std::string_view optionsText, float row, f
         drawList(layout, options, selected, top);
         s.resultText = readChoiceKey();
         const std::string& k = s.resultText;
+        if (!choiceKeyTaken(k)) continue;
         if (k == "Q") {
             quitProgram(s);
             continue;

@@ -43,6 +43,7 @@ void runChooser(ConsoleValues& s, std::string_view optionsText, bool question) {
         drawOptions(options, selected);
         s.resultText = readChoiceKey();
         const std::string& k = s.resultText;
+        if (!choiceKeyTaken(k)) continue;
         if ((k == "Q" || k == "+") && question) continue;
         if (k == "Q") {
             quitProgram(s);

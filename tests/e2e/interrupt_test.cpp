@@ -76,6 +76,9 @@ struct ResaveRun {
 ResaveRun startResave(const fs::path& base) {
     ResaveRun run;
     run.err = base / "err";
+    // Emptied before the child starts: a signal that ends the child before it
+    // opens the file must not leave the last run's message to be read.
+    std::ofstream(run.err, std::ios::binary | std::ios::trunc);
     run.pid = fork();
     if (run.pid == 0) {
         int null = open("/dev/null", O_RDWR);

@@ -5,11 +5,16 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "standutl/choice_screen.h"
 #include "standutl/helpers.h"
 #include "standutl/list_selector.h"
 #include "console/scripted_console.h"
+#include "standutl/choice_keys.h"
+#include "standutl/every_key_text.h"
 
 namespace pd {
 namespace {
@@ -283,6 +288,51 @@ TEST_F(OptionChooserTest, TheQuitQuestionOffersNoFirstAndIgnoresQAndPlus) {
     s.designChanged = 0;
     sc.type("q");
     EXPECT_THROW(chooseOption(s, "First/Second"), ProgramEnd);  // nothing changed: Q ends at once
+}
+
+// Both choosers act only on keys the key table lists for them (or a digit
+// or a letter): any other key before Enter leaves the screen, the choice
+// and the keys after it as they were.
+TEST(ChooserKeys, BothChoosersActOnlyOnTheKeysOfTheKeyTable) {
+    struct Outcome {
+        std::vector<std::string> rows;
+        float number = 0;
+        std::string text;
+        std::size_t keysLeft = 0;
+        bool ended = false;
+        bool operator==(const Outcome&) const = default;
+    };
+    const std::vector<std::pair<const char*, std::function<void(ConsoleValues&)>>> choosers = {
+        {"option chooser", [](ConsoleValues& s) { chooseOption(s, "Alpha/Beta/Gamma"); }},
+        {"list", [](ConsoleValues& s) { chooseFromList(s, "Alpha/Beta/Gamma", 4, 2, 0); }},
+    };
+    for (const auto& [name, chooser] : choosers) {
+        auto run = [&, &chooser = chooser](const std::vector<std::string>& keys) {
+            ScriptedConsole sc;
+            for (const std::string& k : keys) sc.press(k);
+            for (int i = 0; i < 3; ++i) sc.press(key::enter);
+            ConsoleValues s;
+            s.optionNumber = 2;
+            Outcome o;
+            try {
+                chooser(s);
+            } catch (const ProgramEnd&) {
+                o.ended = true;
+            }
+            for (int row = 1; row <= 25; ++row) o.rows.push_back(sc.rowText(row));
+            o.number = s.optionNumber;
+            o.text = s.resultText;
+            o.keysLeft = sc.script.size();
+            return o;
+        };
+        const Outcome still = run({});
+        for (const std::string& k : test::everyKeyText()) {
+            if (run({k}) == still) continue;
+            std::string upper = k;
+            if (k.size() == 1 && k[0] >= 'a' && k[0] <= 'z') upper[0] = static_cast<char>(k[0] - 'a' + 'A');
+            EXPECT_TRUE(choiceKeyTaken(upper)) << name << ": key text" << test::keyCodes(k);
+        }
+    }
 }
 
 }  // namespace
