@@ -67,6 +67,10 @@ void clearCarriedFigures(DesignState& s) {
     s.controlValues.fill(0);
     setCell(s.groundCrew, 0, 0, 0);
     setCell(s.craftCrew, 0, 0, 0);
+    // The reset keeps the environment items fitted; a file whose environment
+    // section is short (an older or cut file) would keep those of the design
+    // before it.
+    clearFitted(s.environmentCatalogue);
     s.settling = Settling{};
 }
 

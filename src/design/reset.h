@@ -17,7 +17,8 @@ void resetDesign(DesignState& s, const std::function<void(std::string_view)>& re
 
 // Clears what a calculation leaves in the state beyond the design's own
 // values: the totals that the next calculation would take as the previous
-// ones, the control figures and the crew sums. A design read from its file
+// ones, the control figures, the crew sums, and the environment items fitted
+// (which the reset keeps). A design read from its file
 // starts from this, so that nothing of the design before it enters its
 // figures.
 void clearCarriedFigures(DesignState& s);

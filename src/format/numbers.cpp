@@ -63,6 +63,7 @@ Significant significantDigits(double magnitude, int digits) {
 
 // Appends to the buffer at `out`; each returns the new end.
 char* put(char* out, std::string_view text) {
+    if (text.empty()) return out;  // an empty view may hold no pointer at all
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
 }

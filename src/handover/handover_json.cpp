@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "handover/handover.h"
@@ -158,28 +159,25 @@ std::string valueText(const Json& value) {
     return out;
 }
 
-void appendSingleText(std::string& out, float value) {
-    if (std::isnan(value)) {
-        out += "\"NaN\"";
-    } else if (std::isinf(value)) {
-        out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-    } else if (value == 0 && std::signbit(value)) {
-        out += "-0.0";  // "-0" would read as the integer 0
-    } else {
-        char buffer[64];
-        // A small whole number is its digits (the shortest text too); the
-        // general conversion for the rest.
-        const bool small = value == std::trunc(value) && std::fabs(value) < 100000;
-        auto result = small ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<int>(value))
-                            : std::to_chars(buffer, buffer + sizeof buffer, value);
-        out.append(buffer, result.ptr);
-    }
+char* putSingleText(char* out, float value) {
+    auto put = [&out](std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    };
+    if (std::isnan(value)) return put("\"NaN\"");
+    if (std::isinf(value)) return put(value > 0 ? "\"Infinity\"" : "\"-Infinity\"");
+    if (value == 0 && std::signbit(value)) return put("-0.0");  // "-0" would read as the integer 0
+    // A small whole number is its digits (the shortest text too); the
+    // general conversion for the rest.
+    char* end = out + singleTextRoom;
+    if (value == std::trunc(value) && std::fabs(value) < 100000)
+        return std::to_chars(out, end, static_cast<int>(value)).ptr;
+    return std::to_chars(out, end, value).ptr;
 }
 
 std::string singleText(float value) {
-    std::string out;
-    appendSingleText(out, value);
-    return out;
+    char buffer[singleTextRoom];
+    return std::string(buffer, putSingleText(buffer, value));
 }
 
 namespace {
@@ -268,21 +266,30 @@ void appendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-void appendCp437JsonString(std::string& out, std::string_view cp437) {
-    out += '"';
+char* putCp437JsonString(char* out, std::string_view cp437) {
+    *out++ = '"';
     char room[8];
     for (char ch : cp437) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80)
-            appendUtf8(out, cp437ToUnicode(c));
-        else if (const char* escape = escapeOf(c, room))
-            out += escape;
-        else
-            out += ch;
+        if (c >= 0x80) {
+            // Code page 437's upper half lies below U+2600: two or three bytes.
+            const char32_t u = cp437ToUnicode(c);
+            if (u < 0x800) {
+                *out++ = static_cast<char>(0xC0 | (u >> 6));
+            } else {
+                *out++ = static_cast<char>(0xE0 | (u >> 12));
+                *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            }
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (const char* escape = escapeOf(c, room)) {
+            while (*escape) *out++ = *escape++;
+        } else {
+            *out++ = ch;
+        }
     }
-    out += '"';
+    *out++ = '"';
+    return out;
 }
-
 
 std::string jsonString(std::string_view utf8) {
     std::string out;

@@ -31,7 +31,10 @@ std::string valueText(const Json& value);
 // single ("-0.0" for negative zero), or "NaN", "Infinity", "-Infinity" as
 // JSON strings.
 std::string singleText(float value);
-void appendSingleText(std::string& out, float value);
+// The same written at `out`, which has room for singleTextRoom characters;
+// gives the end.
+inline constexpr std::size_t singleTextRoom = 32;
+char* putSingleText(char* out, float value);
 
 // A JSON string literal of UTF-8 text; control characters as escapes. A
 // byte that is not part of a whole UTF-8 character (a file name of another
@@ -39,7 +42,9 @@ void appendSingleText(std::string& out, float value);
 std::string jsonString(std::string_view utf8);
 void appendJsonString(std::string& out, std::string_view utf8);
 // The JSON string literal of code page 437 bytes, shown as their Unicode
-// characters (jsonString of their UTF-8 text).
-void appendCp437JsonString(std::string& out, std::string_view cp437);
+// characters (jsonString of their UTF-8 text), written at `out`, which has
+// room for cp437JsonRoom(bytes) characters; gives the end.
+inline constexpr std::size_t cp437JsonRoom(std::size_t bytes) { return 6 * bytes + 2; }
+char* putCp437JsonString(char* out, std::string_view cp437);
 
 }  // namespace pd::handover

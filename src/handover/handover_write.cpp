@@ -1,6 +1,8 @@
 // Writing a design state as hand-over text: one key per line at the top,
 // one record or table row per line, so the file stays readable. The text is
 // made as it goes, into one buffer that a stream takes a block at a time.
+#include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <set>
 
@@ -13,43 +15,68 @@ namespace pd {
 namespace {
 
 
-// The text being made; with a stream, it goes there whenever a block is full.
+// The text being made, in a buffer of its own; with a stream, the buffer
+// goes there whenever it is full.
 class JsonOut {
 public:
-    explicit JsonOut(std::ostream* stream) : stream_(stream) {}
+    explicit JsonOut(std::ostream* stream) : stream_(stream) { buffer_.resize(blockSize); }
 
     void put(std::string_view text) {
-        text_.append(text);
-        flushWhenFull();
+        if (text.empty()) return;  // an empty view may hold no pointer at all
+        std::memcpy(room(text.size()), text.data(), text.size());
+        used_ += text.size();
     }
-    void putSingle(float value) {
-        handover::appendSingleText(text_, value);
-        flushWhenFull();
+    // The start of a member: what separates it, its indent, "key": .
+    void putMember(std::string_view separator, std::string_view indent, std::string_view key) {
+        char* out = room(separator.size() + indent.size() + key.size() + 4);
+        auto copy = [&out](std::string_view text) {
+            if (text.empty()) return;  // an empty view may hold no pointer at all
+            std::memcpy(out, text.data(), text.size());
+            out += text.size();
+        };
+        copy(separator);
+        copy(indent);
+        *out++ = '"';
+        copy(key);
+        copy("\": ");
+        done(out);
     }
+    void putSingle(float value) { done(handover::putSingleText(room(handover::singleTextRoom), value)); }
     // A key or text as a JSON string literal.
     void putString(std::string_view utf8) {
-        handover::appendJsonString(text_, utf8);
-        flushWhenFull();
+        std::string literal;
+        handover::appendJsonString(literal, utf8);
+        put(literal);
     }
     void putCp437(std::string_view cp437) {
-        handover::appendCp437JsonString(text_, cp437);
-        flushWhenFull();
+        done(handover::putCp437JsonString(room(handover::cp437JsonRoom(cp437.size())), cp437));
     }
     void flush() {
         if (!stream_) return;
-        stream_->write(text_.data(), static_cast<std::streamsize>(text_.size()));
-        text_.clear();
+        stream_->write(buffer_.data(), static_cast<std::streamsize>(used_));
+        used_ = 0;
     }
-    std::string take() { return std::move(text_); }
+    std::string take() {
+        buffer_.resize(used_);
+        used_ = 0;
+        return std::move(buffer_);
+    }
 
 private:
-    void flushWhenFull() {
-        if (stream_ && text_.size() >= blockSize) flush();
-    }
-
     static constexpr std::size_t blockSize = 64 * 1024;
     std::ostream* stream_;
-    std::string text_;
+    std::string buffer_;
+    std::size_t used_ = 0;
+
+    // Where `n` characters can go next.
+    char* room(std::size_t n) {
+        if (used_ + n > buffer_.size()) {
+            flush();
+            if (used_ + n > buffer_.size()) buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
+        }
+        return buffer_.data() + used_;
+    }
+    void done(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
 };
 
 void putText(JsonOut& out, std::string_view cp437) { out.putCp437(cp437); }
@@ -193,10 +220,9 @@ private:
     }
     // A key of the layout: a plain name that needs no escape.
     void member(std::string_view key) {
-        separate();
-        out_.put("\"");
-        out_.put(key);
-        out_.put("\": ");
+        const bool first = members_++ == 0;
+        const std::string_view separator = first ? (block_ ? "{\n" : "{") : (block_ ? ",\n" : ", ");
+        out_.putMember(separator, block_ ? indent_ : std::string_view(), key);
     }
 
     template <class Record, class Visit>

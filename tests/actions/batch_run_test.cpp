@@ -418,6 +418,19 @@ double cpuSeconds() {
 
 // The screen's batch costs no more than twice the command's over the same
 // designs, and prints each design over its limits once.
+// The screen batch may cost twice what resave costs; under the address
+// sanitizer, which slows the screen's drawing more than the files' work, three times.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PD_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(PD_UNDER_ADDRESS_SANITIZER) || defined(__SANITIZE_ADDRESS__)
+constexpr double screenCostBound = 3;
+#else
+constexpr double screenCostBound = 2;
+#endif
+
 TEST_F(BatchTest, ScreenBatchCostsAboutWhatResaveCostsAndPrintsEachDesignOnce) {
     const char* size = std::getenv("PD_BATCH_DESIGNS");
     const int designs = size && std::atoi(size) > 0 ? std::atoi(size) : 150;
@@ -441,7 +454,7 @@ TEST_F(BatchTest, ScreenBatchCostsAboutWhatResaveCostsAndPrintsEachDesignOnce) {
     RecordProperty("resave_cpu_seconds", std::to_string(resaveCpu));
     RecordProperty("screen_cpu_seconds", std::to_string(screenCpu));
     std::printf("%d designs: resave %.3f s CPU, screen batch %.3f s CPU\n", designs, resaveCpu, screenCpu);
-    EXPECT_LE(screenCpu, 2 * resaveCpu);
+    EXPECT_LE(screenCpu, screenCostBound * resaveCpu);
 
     std::string expected;
     for (int k = 3; k <= designs; k += 3) {

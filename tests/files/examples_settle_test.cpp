@@ -5,6 +5,8 @@
 
 #include "calc/calc_fixture.h"
 #include "files/design_file.h"
+#include "files/design_text.h"
+#include "files/file_fixture.h"
 #include "platform/dosfs.h"
 #include "handover/sample_state.h"
 #include "console/scripted_console.h"
@@ -43,6 +45,31 @@ TEST(ExampleDesignsSettle, SettledRightAfterTheLoad) {
         }
     }
     setDrive('X', std::nullopt);
+}
+
+// A file whose environment section is short (an older or cut file) fits
+// nothing beyond it, whatever the design loaded before fitted there.
+TEST(ExampleDesignsSettle, AShortEnvironmentSectionKeepsNothingOfTheDesignBefore) {
+    ScriptedConsole sc;
+    test::TempDrive drive;
+    drive.write("SHORT.VHD", test::DesignText()
+                                 .head("SHORT ENVIRONMENT")
+                                 .table(37, 5)
+                                 .numbers(77)
+                                 .numbers(33)
+                                 .weapons(15)
+                                 .numbers(2)
+                                 .numbers(4)
+                                 .numbers(10)
+                                 .bytes());
+    DesignState alone = sampleState();
+    ASSERT_TRUE(readDesignFile(alone, drive.dos("SHORT.VHD")));
+    DesignState after = sampleState();
+    ASSERT_GE(after.environmentCatalogue.size(), 6u);
+    after.environmentCatalogue[5].p1 = 3;  // fitted by the design before
+    ASSERT_TRUE(readDesignFile(after, drive.dos("SHORT.VHD")));
+    EXPECT_EQ(after.environmentCatalogue[5].p1, 0.0f);
+    EXPECT_EQ(calctest::calculatedDifferences(alone, after), "");
 }
 
 }  // namespace
