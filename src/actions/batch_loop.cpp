@@ -50,7 +50,7 @@ bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag,
     if (readStamp) *readStamp = asRead;
     if (!readDesignFile(s, fileName, progress))
         throw DesignFileError(fileName, 0, "a design file", "no such file");
-    calculateDesign(s, 0, progress);
+    // The reader's calculation settled the figures; another would change none.
     const std::vector<BrokenLimit> broken = checkLimits(s);
     if (show) {
         clearScreen();
