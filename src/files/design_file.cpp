@@ -359,11 +359,6 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
 bool readDesignValues(DesignState& state, std::string name, CalcProgress& progress, const DesignFileChooser& choose) {
     if (!name.empty()) {
         if (name.find(".VHD") == std::string::npos) name += ".VHD";
-        try {
-            if (!fileExists(name)) return false;
-        } catch (const PlatformError& e) {
-            throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
-        }
     } else {
         if (choose) name = choose("Select load file", "A:\\", "VHD", "N");
         if (name.empty()) return false;
@@ -374,9 +369,10 @@ bool readDesignValues(DesignState& state, std::string name, CalcProgress& progre
     // its values leaves the user's design as it was.
     std::string text;
     try {
-        DosFile file = openFile(name, FileMode::Read);
-        text = readRest(file);
-        closeFile(file);
+        std::optional<DosFile> file = openFileIfThere(name);
+        if (!file) return false;
+        text = readRest(*file);
+        closeFile(*file);
     } catch (const PlatformError& e) {
         throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);
     }

@@ -64,6 +64,11 @@ struct DosFile {
 };
 
 DosFile openFile(std::string_view name, FileMode mode);
+// Opens the file for reading when it is a regular file, as fileExists tells
+// (nullopt otherwise, also on a drive that is not mapped); a failure other
+// than "does not exist" raises PlatformError. One look at the file where
+// fileExists and openFile take two.
+std::optional<DosFile> openFileIfThere(std::string_view name);
 // The characters up to the next line end (CR LF or LF), without it. A final
 // line without line end is still a line. Reading past the end raises
 // PlatformError ("input past end of file"); test atEnd first.

@@ -57,6 +57,8 @@ MemoryHost::~MemoryHost() { installHostFiles(nullptr); }
 
 void MemoryHost::resetFaults() {
     calls = 0;
+    bytesRead = 0;
+    bytesWritten = 0;
     failAt = 0;
     fullFrom = 0;
     killAt = 0;
@@ -276,6 +278,7 @@ int MemoryHost::read(int handle, char* into, std::size_t size, std::size_t& got)
         got = std::min(size, data.size() - h.position);
         std::copy_n(data.data() + h.position, got, into);
         h.position += got;
+        bytesRead += got;
     }
     return 0;
 }
@@ -290,6 +293,7 @@ int MemoryHost::write(int handle, const char* from, std::size_t size) {
     if (data.size() < h.position) data.resize(h.position, '\0');
     data.replace(h.position, std::min(size, data.size() - h.position), from, size);
     h.position += size;
+    bytesWritten += size;
     touch(*h.node);
     return 0;
 }
