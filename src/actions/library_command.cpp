@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <unordered_set>
 
 #include "actions/batch_loop.h"
 #include "actions/command_design.h"
@@ -79,10 +81,8 @@ std::vector<DesignFileName> designFilesOf(const std::vector<std::string>& direct
     return files;
 }
 
-// The pages go in groups of this many, or of what a second makes, each
-// committed as one unit (each holds two handles per page open until then),
-// so that a slow disk still shows pages coming.
-constexpr std::size_t pagesPerCommit = 128;
+// The pages go in groups by count and of what a second makes, each
+// committed as one unit, so that a slow disk still shows pages coming.
 constexpr double secondsPerCommit = 1.0;
 
 double steadySeconds() {
@@ -153,15 +153,34 @@ void removeLink(const std::string& dosName) {
 struct SiteWriter final : PageSink {
     const std::string& outDir;
     std::size_t& written;  // the pages in place
+    std::string hostDir;
+    // The names in OUTDIR (upper case) when the run began to write there: a
+    // page of none of them is new, and is written without a lookup.
+    std::unordered_set<std::string> present;
     WriteGroup group;
     DosFile file;
     std::size_t staged = 0;
+    std::size_t pagesPerGroup = libraryPagesPerGroup;
     double groupSince = steadySeconds();
 
-    SiteWriter(const std::string& directory, std::size_t& placed) : outDir(directory), written(placed) {}
+    SiteWriter(const std::string& directory, std::size_t& placed) : outDir(directory), written(placed) {
+        hostDir = hostPathOf(outDir);
+        while (hostDir.size() > 1 && hostDir.back() == '/') hostDir.pop_back();
+        std::vector<HostEntry> entries;
+        if (int error = hostFiles().list(hostDir, entries))
+            throw PlatformError("cannot read", outDir, hostDir, std::strerror(error));
+        for (const HostEntry& e : entries) present.insert(upperCase(e.name));
+        // OUTDIR is this run's alone (locked): one sync of its file system
+        // puts a whole group's pages on disk.
+        group.sync = CommitSync::WholeFileSystem;
+    }
 
     void startPage(const std::string& fileName) override {
         if (interruptingSignal() != 0) throw Interrupted{};
+        if (!present.count(upperCase(fileName))) {
+            file = openNewFile(outDir, hostDir, fileName);
+            return;
+        }
         removeLink(outDir + fileName);
         file = openFile(outDir + fileName, FileMode::Write);
     }
@@ -170,7 +189,7 @@ struct SiteWriter final : PageSink {
         closeFile(file, &group);
         file = DosFile();
         ++staged;
-        if (group.files.size() >= pagesPerCommit || steadySeconds() - groupSince >= secondsPerCommit) commit();
+        if (group.files.size() >= pagesPerGroup || steadySeconds() - groupSince >= secondsPerCommit) commit();
     }
     void commit() {
         commitGroup(group);
@@ -182,7 +201,7 @@ struct SiteWriter final : PageSink {
 }  // namespace
 
 int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err,
-                   const std::vector<std::string>& designDirectories) {
+                   const std::vector<std::string>& designDirectories, std::size_t pagesPerGroup) {
     std::optional<std::string> root = commandDosPath(rootHost, err);
     if (!root) return 1;
     try {
@@ -266,6 +285,7 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
         // Each page goes to its temporary file as it is made; the group is
         // committed by count and by time.
         SiteWriter sink(outDir, written);
+        sink.pagesPerGroup = std::max<std::size_t>(pagesPerGroup, 1);
         try {
             maker.makePages(sink);
             // Second pass: the feeder file again, each design's pages made

@@ -90,14 +90,10 @@ bool isDesignContext(const HelpContext& c) {
 
 // A check of a context's text, to know it again when it is read a second time.
 std::uint64_t checkOf(const HelpContext& c) {
-    std::uint64_t hash = 14695981039346656037ull;
-    auto add = [&](std::string_view text) {
-        for (unsigned char ch : text) hash = (hash ^ ch) * 1099511628211ull;
-        hash = (hash ^ 0x0a) * 1099511628211ull;
-    };
-    add(c.name);
-    for (const HelpLine& line : c.lines) add(line.text);
-    return hash ^ (c.cutShort ? 1 : 0);
+    std::uint64_t check = std::hash<std::string_view>{}(c.name) ^ (c.cutShort ? 1 : 0);
+    for (const HelpLine& line : c.lines)
+        check = (check ^ std::hash<std::string_view>{}(line.text)) * 1099511628211ull + 0x9e3779b97f4a7c15ull;
+    return check;
 }
 
 struct Entry {
