@@ -57,7 +57,9 @@ bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag,
         show(s, broken);
     }
     bool ok = s.designValid == 1;
-    saveDesign(s, fileName, feederFlag, progress, held, show, &asRead);
+    // In a run's group the stamp is checked once, just before the commit
+    // (runBatch): a change made until then is found there.
+    saveDesign(s, fileName, feederFlag, progress, held, show, held ? nullptr : &asRead);
     return ok;
 }
 

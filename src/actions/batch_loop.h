@@ -31,6 +31,9 @@ std::vector<std::string> batchFileNames(const std::string& directory);
 // within its limits. A file that cannot be read or written raises
 // DesignFileError or PlatformError.
 // With `asRead`, the design file's stamp as it was read is given back.
+// Without `held` the save is refused when another program changed the file
+// since it was read; with `held`, the run that commits the group checks
+// the stamp before the commit, as runBatch does.
 bool resaveDesign(DesignState& s, const std::string& fileName, float feederFlag, CalcProgress& progress,
                   HeldFiles* held = nullptr, const HeadingShown& show = {},
                   std::optional<FileStamp>* asRead = nullptr);
@@ -80,7 +83,8 @@ struct BatchFrontEnd {
     HeadingShown heading;
     // The designs are committed in groups of at most this many, or of those
     // done in this many seconds; each is reported (designDone) once its
-    // group is committed. Each group writes the description file whole, and
+    // group is committed. Each group that changes a description line writes
+    // the description file whole, and
     // holds two files of each design open until its commit (four handles:
     // the text and its temporary file's lock): a group of 120 keeps both in
     // bounds for a directory of any size.

@@ -122,6 +122,9 @@ void updateDescriptionTable(const std::string& directory, DescriptionTable& tabl
                             "the description line of " + fileName + " would hold a line end (CR or LF)");
     const bool wasChanged = table.changed;
     if (std::optional<std::size_t> matched = lineOf(table, fileName)) {
+        // The same line again changes nothing: a resave over its own output
+        // leaves the description file as it is.
+        if (table.lines[*matched] == entry) return;
         whenDropped(group, [&table, at = *matched, old = table.lines[*matched], wasChanged] {
             table.lines[at] = old;
             table.changed = wasChanged;
@@ -196,9 +199,14 @@ void DescriptionTables::stage(WriteGroup& group) {
     for (auto& entry : tables) {
         const std::string& directory = entry.first;
         DescriptionTable& table = entry.second;
-        if (!table.changed) continue;
+        // A table without a change of its own is written only when another
+        // program changed the file meanwhile and the run has lines of its own
+        // to keep in it.
+        if (!table.changed && table.own.empty()) continue;
         const std::string path = descriptionPath(directory);
-        if (fileStamp(path) == table.stamp) {
+        const bool asHeld = fileStamp(path) == table.stamp;
+        if (!table.changed && asHeld) continue;
+        if (asHeld) {
             writeDescriptionTable(directory, table, &group);
             whenCommitted(&group, [&table, path] { table.stamp = fileStamp(path); });
             continue;

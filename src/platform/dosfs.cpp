@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "format/columns.h"
@@ -94,20 +95,39 @@ struct Resolved {
     std::string root;  // host directory of the drive; empty when not mapped
     std::string host;  // host path; empty when not mapped
     std::vector<std::string> components;  // host names below the root
+    // The status of the last component, when its lookup took it (without
+    // following a link); kind Missing when it found nothing there.
+    std::optional<HostStatus> last;
+    // Some component was taken from a listing held by this run without a
+    // call: a call that then finds nothing there looks the path up again
+    // (see `retried`).
+    bool held = false;
+    // The directory of the last component was found to be one.
+    bool inDirectory = false;
+    // The last component was taken from a held listing that gave it as a
+    // regular file.
+    bool heldFile = false;
 };
 
 // ---------------------------------------------------------------- names of a directory
 
 // The names of a host directory as last read, for case-blind lookup: each
-// upper-case name with the least host name that has it. A listing stays valid
-// while the directory's modification stamp is unchanged; this program's own
+// upper-case name with the least host name that has it. This program's own
 // new files are added to it as they are put in place, and its deletes drop
-// it, so that looking up many new names in one directory reads it only once.
+// it. A name it holds is taken without a call (the call made on the file
+// finds out when another program took it away); a name it lacks is looked
+// for in the directory, and the listing read again when the directory's
+// modification stamp changed, so that looking up many new names in one
+// directory reads it only once.
 struct DirectoryNames {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t modified = 0;
     std::unordered_map<std::string, std::string> byUpper;
+    // The upper-case names that more than one entry has.
+    std::unordered_set<std::string> shared;
+    // The host names that the listing gave as regular files.
+    std::unordered_set<std::string> regular;
 };
 
 // Held for the backend in use; a new backend starts with none.
@@ -119,6 +139,18 @@ std::unordered_map<std::string, DirectoryNames>& directoryNames() {
         heldFor = hostGeneration();
     }
     return names;
+}
+
+// The host paths of directories that a lookup found under the name it was
+// given: a later path through one takes it without a call (see `retried`).
+std::unordered_set<std::string>& foundDirectories() {
+    static std::unordered_set<std::string> found;
+    static std::size_t heldFor = 0;
+    if (heldFor != hostGeneration()) {
+        found.clear();
+        heldFor = hostGeneration();
+    }
+    return found;
 }
 
 bool sameStamp(const DirectoryNames& names, const HostStatus& st) {
@@ -135,9 +167,24 @@ bool statusOf(const std::string& path, HostStatus& st, bool followLink = true) {
     return hostFiles().status(path, st, followLink) == 0;
 }
 
-void addName(DirectoryNames& names, const std::string& name) {
+void addName(DirectoryNames& names, const std::string& name, HostKind kind) {
+    if (kind == HostKind::File)
+        names.regular.insert(name);
+    else
+        names.regular.erase(name);
     auto [at, added] = names.byUpper.emplace(upper(name), name);
-    if (!added && name < at->second) at->second = name;
+    if (added || name == at->second) return;
+    names.shared.insert(at->first);
+    if (name < at->second) at->second = name;
+}
+
+// The names of the directory from entries listed just now, with the stamp
+// taken before they were listed.
+DirectoryNames namesFrom(const HostStatus& st, const std::vector<HostEntry>& entries) {
+    DirectoryNames names;
+    setStamp(names, st);
+    for (const HostEntry& entry : entries) addName(names, entry.name, entry.kind);
+    return names;
 }
 
 std::size_t lookupListingReads = 0;
@@ -153,10 +200,7 @@ const DirectoryNames* namesOf(const std::string& directory) {
     std::vector<HostEntry> entries;
     if (hostFiles().list(directory, entries) != 0) return nullptr;
     ++lookupListingReads;
-    DirectoryNames names;
-    setStamp(names, st);
-    for (const HostEntry& entry : entries) addName(names, entry.name);
-    return &(all[directory] = std::move(names));
+    return &(all[directory] = namesFrom(st, entries));
 }
 
 // The listing held for the directory still shows it as it is (taken just
@@ -169,7 +213,7 @@ bool listingIsCurrent(const std::string& directory) {
 }
 
 // A change this program made to the directory: the listing held for it
-// gets the name (when there is one) and then carries the directory's new
+// gets the name of the directory it made (when there is one) and then carries the directory's new
 // stamp, when it was current before the change; otherwise another program
 // changed the directory too, and the listing is read again. A temporary file
 // of the atomic write changes the directory but no listed name; without its
@@ -184,7 +228,7 @@ void noteOwnChange(const std::string& directory, const std::string* name, bool w
         all.erase(found);
         return;
     }
-    if (name) addName(found->second, *name);
+    if (name) addName(found->second, *name, HostKind::Directory);
     setStamp(found->second, st);
 }
 
@@ -198,15 +242,37 @@ std::string parentOf(const std::string& hostPath) {
 
 // The entry of the host directory that matches the name without regard to
 // case: the name itself when it exists, otherwise the first match in
-// ascending byte order; nullopt when none matches.
-std::optional<std::string> matchEntry(const std::string& directory, const std::string& name) {
-    HostStatus st;
-    if (statusOf(joinHost(directory, name), st, false)) return name;
+// ascending byte order; nullopt when none matches. `error` gets the result
+// of looking at the name itself, and `st` its status; `seen` tells that the
+// directory was found there, so that the names on the way to it hold.
+std::optional<std::string> matchEntry(const std::string& directory, const std::string& name, HostStatus& st,
+                                      int& error, bool& seen) {
+    seen = true;
+    error = hostFiles().status(joinHost(directory, name), st, false);
+    if (error == 0) return name;
     const DirectoryNames* names = namesOf(directory);
+    seen = names != nullptr;
     if (!names) return std::nullopt;
     auto found = names->byUpper.find(upper(name));
     if (found == names->byUpper.end()) return std::nullopt;
     return found->second;
+}
+
+// The name, when the listing held for the directory has it as the only
+// entry of its upper-case name: matchEntry would find it, so it is taken
+// without a call. The listing shows the directory as it was when it was
+// read, with this program's own changes since; a name that another program
+// removed meanwhile is found missing by the call made on it (`retried`).
+// `regular` tells whether the listing gave it as a regular file.
+bool heldName(const std::string& directory, const std::string& name, bool& regular) {
+    auto& all = directoryNames();
+    auto held = all.find(directory);
+    if (held == all.end()) return false;
+    const std::string up = upper(name);
+    auto found = held->second.byUpper.find(up);
+    if (found == held->second.byUpper.end() || found->second != name || held->second.shared.count(up)) return false;
+    regular = held->second.regular.count(name) > 0;
+    return true;
 }
 
 // Splits a DOS path into drive and components and maps it to the host;
@@ -250,21 +316,71 @@ std::optional<Resolved> resolveIfReady(std::string_view dosPath, const std::stri
     bool lookingUp = true;
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const std::string& part = parts[k];
+        const bool lastPart = k + 1 == parts.size();
         std::string name = part;
         // The directory of the file is mended before anything is looked up
         // or done in it.
-        if (lookingUp && k + 1 == parts.size()) prepareDirectory(current);
+        if (lookingUp && lastPart) prepareDirectory(current);
         if (lookingUp) {
-            if (auto found = matchEntry(current, part))
+            HostStatus st;
+            int error = 0;
+            bool seen = false;
+            bool regular = false;
+            if (!lastPart && foundDirectories().count(joinHost(current, part))) {
+                r.held = true;
+            } else if (heldName(current, part, regular)) {
+                r.held = true;
+                r.heldFile = lastPart && regular;
+            } else if (auto found = matchEntry(current, part, st, error, seen)) {
                 name = *found;
-            else
+                if (lastPart && error == 0) r.last = st;
+                if (!lastPart && error == 0 && st.kind == HostKind::Directory)
+                    foundDirectories().insert(joinHost(current, part));
+            } else {
                 lookingUp = false;
+                // Only "does not exist" is no file; the caller's own call
+                // tells any other failure.
+                if (lastPart && error == ENOENT) r.last = HostStatus{};
+            }
+            if (seen) r.held = false;
+            if (lastPart) r.inDirectory = seen;
         }
         r.components.push_back(name);
         current = joinHost(current, name);
     }
     r.host = current;
     return r;
+}
+
+// The held listings of the directories on the way to the resolved path,
+// and the directories found there, are dropped.
+void forgetListingsOn(const Resolved& r) {
+    auto& all = directoryNames();
+    std::string directory = r.root;
+    all.erase(directory);
+    for (std::size_t k = 0; k + 1 < r.components.size(); ++k) {
+        directory = joinHost(directory, r.components[k]);
+        all.erase(directory);
+        foundDirectories().erase(directory);
+    }
+}
+
+// Makes the call on the resolved path. When a name on the way was taken
+// from a held listing and the call finds nothing there, another program
+// changed the directory (removed the file, renamed it to another case, put
+// another directory in place of one on the way): the listings on the way
+// are dropped, the path is looked up again and the call made once more.
+template <typename Call>
+int retried(Resolved& r, std::string_view dosPath, const std::string& action, Call call) {
+    int error = call(r);
+    if ((error == ENOENT || error == ENOTDIR) && r.held) {
+        forgetListingsOn(r);
+        if (std::optional<Resolved> again = resolveIfReady(dosPath, action)) {
+            r = std::move(*again);
+            error = call(r);
+        }
+    }
+    return error;
 }
 
 Resolved resolve(std::string_view dosPath, const std::string& action) {
@@ -274,6 +390,18 @@ Resolved resolve(std::string_view dosPath, const std::string& action) {
     std::string d(1, letter);
     throw PlatformError(action, std::string(dosPath), "",
                         "drive " + d + ": is not ready (no directory is mapped to it; set POSTDESIGN_DRIVE_" + d + ")");
+}
+
+// The status of the resolved path, following a link: one call, or none when
+// the lookup took it and it is no link.
+int resolvedStatus(Resolved& r, std::string_view dosPath, const std::string& action, HostStatus& st) {
+    return retried(r, dosPath, action, [&st](const Resolved& at) {
+        if (at.last && at.last->kind != HostKind::Link) {
+            st = *at.last;
+            return st.kind == HostKind::Missing ? ENOENT : 0;
+        }
+        return hostFiles().status(at.host, st, true);
+    });
 }
 
 // ---------------------------------------------------------------- wildcards
@@ -343,17 +471,26 @@ std::vector<std::string> listMatches(std::string_view pattern, std::vector<Skipp
 
     std::optional<Resolved> ready = resolveIfReady(dosDir, "cannot list");
     if (!ready) return {};
-    const Resolved& dir = *ready;
+    Resolved& dir = *ready;
     const std::string wanted = upper(namePart);
     const bool wild = wanted.find_first_of("*?") != std::string::npos;
     const bool directories = wild && wanted.back() == '.';
 
-    prepareDirectory(dir.host);
+    // The directory's stamp is taken before its entries are listed, so that
+    // the listing, held for looking names up, is read again when the
+    // directory changed since.
     std::vector<HostEntry> entries;
-    if (int error = hostFiles().list(dir.host, entries)) {
+    HostStatus stamp;
+    if (int error = retried(dir, dosDir, "cannot list", [&](const Resolved& at) {
+            prepareDirectory(at.host);
+            if (int e = hostFiles().status(at.host, stamp, true)) return e;
+            if (stamp.kind != HostKind::Directory) return ENOTDIR;
+            return hostFiles().list(at.host, entries);
+        })) {
         if (error == ENOENT || error == ENOTDIR) return {};
         throw PlatformError("cannot list", std::string(pattern), dir.host, errorText(error));
     }
+    directoryNames()[dir.host] = namesFrom(stamp, entries);
     std::vector<std::pair<std::string, std::string>> hostNames;  // upper case, host name
     for (const HostEntry& entry : entries) {
         const std::string& name = entry.name;
@@ -441,7 +578,18 @@ std::string startingDirectory() {
     return driveMap().start;
 }
 
-std::string hostPathOf(std::string_view dosPath) { return resolve(dosPath, "cannot open").host; }
+std::string hostPathOf(std::string_view dosPath) {
+    Resolved r = resolve(dosPath, "cannot open");
+    // A name from a held listing is looked at, so that the path is the one
+    // a call on it would take.
+    if (r.held) {
+        retried(r, dosPath, "cannot open", [](const Resolved& at) {
+            HostStatus st;
+            return hostFiles().status(at.host, st, false);
+        });
+    }
+    return r.host;
+}
 
 namespace {
 
@@ -523,6 +671,10 @@ struct DosFileData {
     std::unique_ptr<char[]> readBuffer;
     size_t readPos = 0;
     size_t readEnd = 0;
+    // Read mode: the file's size when it was opened, and how many of its
+    // bytes were read from it so far.
+    std::optional<std::uint64_t> sizeAtOpen;
+    std::uint64_t consumed = 0;
     // Write mode: the text not yet handed to the host. Append mode: the
     // whole appended text, which goes to the file only when it is committed.
     std::string pending;
@@ -567,7 +719,7 @@ void noteNewEntries(const std::map<std::string, std::pair<bool, std::vector<std:
             all.erase(found);
             continue;
         }
-        for (const std::string& name : change.second) addName(found->second, name);
+        for (const std::string& name : change.second) addName(found->second, name, HostKind::File);
         setStamp(found->second, st);
     }
 }
@@ -621,9 +773,15 @@ DosFileData& openData(DosFile& file, const char* action) {
 // Write mode: the file the text replaces, following a symbolic link so that
 // the link itself stays in place, with its status (kind Missing when there
 // is none yet).
-std::string replacementTarget(const std::string& host, HostStatus& st, int& error) {
+std::string replacementTarget(const Resolved& r, HostStatus& st, int& error) {
     HostFiles& files = hostFiles();
-    error = files.status(host, st, false);
+    const std::string& host = r.host;
+    if (r.last) {
+        st = *r.last;
+        error = st.kind == HostKind::Missing ? ENOENT : 0;
+    } else {
+        error = files.status(host, st, false);
+    }
     if (error != 0) {
         st = HostStatus{};
         return host;
@@ -652,13 +810,18 @@ void failWrite(DosFileData& d, int error) {
     throw PlatformError("cannot write", d.dosPath, d.hostPath, *d.failure);
 }
 
-void openForReplacing(DosFileData& d, const std::string& action) {
+void openForReplacing(DosFileData& d, Resolved& r, std::string_view name, const std::string& action) {
     HostStatus st;
-    int error = 0;
-    d.hostPath = replacementTarget(d.hostPath, st, error);
+    int error = retried(r, name, action, [&](const Resolved& at) {
+        int e = 0;
+        d.hostPath = replacementTarget(at, st, e);
+        return e;
+    });
     // A new file needs its directory: the temporary file is made only when
     // the text goes out, but a path that cannot take it is told now.
-    if (error == ENOENT) {
+    if (error == ENOENT && r.inDirectory) {
+        error = 0;
+    } else if (error == ENOENT) {
         HostStatus parent;
         error = hostFiles().status(parentOf(d.hostPath), parent, true);
         if (!error && parent.kind != HostKind::Directory) error = ENOTDIR;
@@ -721,11 +884,14 @@ bool sameAsOldFile(DosFileData& d) {
 
 // Append mode: the text waits in memory, so the file is only checked now:
 // not a directory, not read-only, or missing in a directory that is there.
-void openForAppending(DosFileData& d, const std::string& action) {
+void openForAppending(DosFileData& d, Resolved& r, std::string_view name, const std::string& action) {
     HostFiles& host = hostFiles();
     HostStatus st;
-    int error = host.status(d.hostPath, st, true);
-    if (error == ENOENT) {
+    int error = resolvedStatus(r, name, action, st);
+    d.hostPath = r.host;
+    if (error == ENOENT && r.inDirectory) {
+        error = 0;
+    } else if (error == ENOENT) {
         HostStatus parent;
         error = host.status(parentOf(d.hostPath), parent, true);
         if (!error && parent.kind != HostKind::Directory) error = ENOTDIR;
@@ -788,6 +954,63 @@ DosFileData& readData(DosFile& file) {
 
 }  // namespace
 
+namespace {
+
+// Read mode. With `onlyFile` a path that names no regular file (nothing, a
+// directory, a device) is not opened: false. A name that a held listing
+// gave as a regular file is opened without looking at it first.
+bool openForReading(DosFileData& d, Resolved& r, std::string_view name, const std::string& action, bool onlyFile) {
+    HostFiles& host = hostFiles();
+    bool isFile = true;
+    const int error = retried(r, name, action, [&](const Resolved& at) {
+        isFile = true;
+        if (at.last && at.last->kind == HostKind::Missing) return ENOENT;
+        if (onlyFile && !at.heldFile) {
+            HostStatus st;
+            if (at.last && at.last->kind != HostKind::Link)
+                st = *at.last;
+            else if (int e = host.status(at.host, st, true))
+                return e;
+            isFile = st.kind == HostKind::File;
+            if (!isFile) return 0;
+        }
+        return host.open(at.host, HostOpen::Read, 0, d.handle);
+    });
+    d.hostPath = r.host;
+    if (onlyFile && (!isFile || error == ENOENT || error == ENOTDIR)) {
+        d.handle = -1;
+        return false;
+    }
+    if (error) {
+        d.handle = -1;
+        throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
+    }
+    HostStatus st;
+    if (host.handleStatus(d.handle, st) == 0) {
+        if (onlyFile && st.kind != HostKind::File) {
+            host.close(d.handle);
+            d.handle = -1;
+            return false;
+        }
+        if (st.kind == HostKind::Directory) throw PlatformError(action, d.dosPath, d.hostPath, errorText(EISDIR));
+        d.sizeAtOpen = st.size;
+    }
+    d.open = true;
+    return true;
+}
+
+}  // namespace
+
+std::optional<DosFile> openFileIfThere(std::string_view name) {
+    std::optional<Resolved> r = resolveIfReady(name, "cannot read");
+    if (!r) return std::nullopt;
+    DosFile file;
+    file.data = std::make_unique<DosFileData>();
+    file.data->dosPath = std::string(name);
+    if (!openForReading(*file.data, *r, name, "cannot read", true)) return std::nullopt;
+    return file;
+}
+
 DosFile openFile(std::string_view name, FileMode mode) {
     const char* action = mode == FileMode::Read ? "cannot read" : "cannot write";
     Resolved r = resolve(name, action);
@@ -800,22 +1023,14 @@ DosFile openFile(std::string_view name, FileMode mode) {
     file.data = std::move(d);
     DosFileData& data = *file.data;
     if (mode == FileMode::Write) {
-        openForReplacing(data, action);  // on failure the DosFile cleans up
+        openForReplacing(data, r, name, action);  // on failure the DosFile cleans up
         return file;
     }
     if (mode == FileMode::Append) {
-        openForAppending(data, action);
+        openForAppending(data, r, name, action);
         return file;
     }
-    HostFiles& host = hostFiles();
-    if (int error = host.open(r.host, HostOpen::Read, 0, data.handle)) {
-        data.handle = -1;
-        throw PlatformError(action, data.dosPath, data.hostPath, errorText(error));
-    }
-    HostStatus st;
-    if (host.handleStatus(data.handle, st) == 0 && st.kind == HostKind::Directory)
-        throw PlatformError(action, data.dosPath, data.hostPath, errorText(EISDIR));
-    data.open = true;
+    openForReading(data, r, name, action, false);
     return file;
 }
 DosFile openNewFile(const std::string& dosDirectory, const std::string& hostDirectory, const std::string& name) {
@@ -846,6 +1061,7 @@ bool bufferedText(DosFileData& d) {
         throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(error));
     d.readPos = 0;
     d.readEnd = n;
+    d.consumed += n;
     return n > 0;
 }
 
@@ -883,10 +1099,11 @@ std::string readRest(DosFile& file) {
     std::string text;
     if (d.readPos < d.readEnd) text.assign(d.readBuffer.get() + d.readPos, d.readEnd - d.readPos);
     d.readPos = d.readEnd;
-    // One read of the size the file has, and a further one that finds its end.
-    HostStatus st;
+    // One read of what is left of the size the file had when it was opened,
+    // and one byte more, and a further read that finds its end.
     std::size_t room = readBlockSize;
-    if (hostFiles().handleStatus(d.handle, st) == 0 && st.size > 0) room = static_cast<std::size_t>(st.size) + 1;
+    if (d.sizeAtOpen && *d.sizeAtOpen > d.consumed)
+        room = static_cast<std::size_t>(*d.sizeAtOpen - d.consumed) + 1;
     for (;;) {
         const std::size_t had = text.size();
         text.resize(had + room);
@@ -894,6 +1111,7 @@ std::string readRest(DosFile& file) {
         if (int error = hostFiles().read(d.handle, text.data() + had, room, n))
             throw PlatformError("cannot read", d.dosPath, d.hostPath, errorText(error));
         text.resize(had + n);
+        d.consumed += n;
         if (n == 0) break;
         room = readBlockSize;
     }
@@ -1133,7 +1351,7 @@ bool fileExists(std::string_view name) {
     std::optional<Resolved> r = resolveIfReady(name, "cannot find");
     if (!r) return false;
     HostStatus st;
-    const int error = hostFiles().status(r->host, st, true);
+    const int error = resolvedStatus(*r, name, "cannot find", st);
     if (error == 0) return st.kind == HostKind::File;
     // Only "does not exist" means no file; any other failure (a name too
     // long, a directory that cannot be searched) is the system's to say.
@@ -1145,7 +1363,7 @@ std::optional<FileStamp> fileStamp(std::string_view name) {
     std::optional<Resolved> r = resolveIfReady(name, "cannot read");
     if (!r) return std::nullopt;
     HostStatus st;
-    const int error = hostFiles().status(r->host, st, true);
+    const int error = resolvedStatus(*r, name, "cannot read", st);
     if (error == ENOENT || error == ENOTDIR) return std::nullopt;
     // A stamp that cannot be taken is no stamp to compare with.
     if (error) throw PlatformError("cannot read", std::string(name), r->host, errorText(error));
@@ -1155,19 +1373,21 @@ std::optional<FileStamp> fileStamp(std::string_view name) {
 
 void deleteFile(std::string_view name) {
     Resolved r = resolve(name, "cannot delete");
-    HostStatus st;
-    if (statusOf(r.host, st, false) && st.kind == HostKind::Directory)
-        throw PlatformError("cannot delete", std::string(name), r.host, errorText(EISDIR));
-    forgetDirectory(parentOf(r.host));
-    if (int error = hostFiles().remove(r.host))
-        throw PlatformError("cannot delete", std::string(name), r.host, errorText(error));
+    const int error = retried(r, name, "cannot delete", [](const Resolved& at) {
+        HostStatus st;
+        if (at.last) st = *at.last;
+        if ((at.last || statusOf(at.host, st, false)) && st.kind == HostKind::Directory) return EISDIR;
+        forgetDirectory(parentOf(at.host));
+        return hostFiles().remove(at.host);
+    });
+    if (error) throw PlatformError("cannot delete", std::string(name), r.host, errorText(error));
 }
 
 PathKind pathKind(std::string_view name) {
     std::optional<Resolved> r = resolveIfReady(name, "cannot find");
     if (!r) return PathKind::Missing;
     HostStatus st;
-    const int error = hostFiles().status(r->host, st, true);
+    const int error = resolvedStatus(*r, name, "cannot find", st);
     if (error == ENOENT || error == ENOTDIR) return PathKind::Missing;
     if (error) throw PlatformError("cannot find", std::string(name), r->host, errorText(error));
     if (st.kind == HostKind::File) return PathKind::File;

@@ -70,6 +70,11 @@ DosFile openFile(std::string_view name, FileMode mode);
 // the directory's listing, taken after the lock, holds the name in no case.
 // The name is not looked up nor its status asked (the pages of a new site).
 DosFile openNewFile(const std::string& dosDirectory, const std::string& hostDirectory, const std::string& name);
+// Opens the file for reading when it is a regular file, as fileExists tells
+// (nullopt otherwise, also on a drive that is not mapped); a failure other
+// than "does not exist" raises PlatformError. One look at the file where
+// fileExists and openFile take two.
+std::optional<DosFile> openFileIfThere(std::string_view name);
 // The characters up to the next line end (CR LF or LF), without it. A final
 // line without line end is still a line. Reading past the end raises
 // PlatformError ("input past end of file"); test atEnd first.

@@ -31,6 +31,9 @@ struct MemoryHost final : HostFiles {
     MemoryHost& operator=(const MemoryHost&) = delete;
 
     std::size_t calls = 0;
+    // The bytes that reads handed out and writes took, since the last reset.
+    std::size_t bytesRead = 0;
+    std::size_t bytesWritten = 0;
     std::size_t failAt = 0;
     int failError = 5;  // EIO
     std::size_t fullFrom = 0;
@@ -42,7 +45,7 @@ struct MemoryHost final : HostFiles {
     std::vector<long> otherProcesses;
     long pid = 4242;
 
-    // Faults off and the count at 0.
+    // Faults off and the counts at 0.
     void resetFaults();
     // The process ended: its handles are closed, everything it wrote stays;
     // the next run has another process number.
@@ -59,6 +62,8 @@ struct MemoryHost final : HostFiles {
     std::optional<std::string> fileBytes(const std::string& path) const;
     // Every file below the directory by its path relative to it ("d/TANK.VHD").
     std::map<std::string, std::string> filesUnder(const std::string& directory) const;
+    // The paths of those files, without their bytes.
+    std::vector<std::string> namesUnder(const std::string& directory) const;
     std::size_t openHandles() const { return handles.size(); }
 
     int open(const std::string& path, HostOpen how, unsigned mode, int& handle) override;

@@ -85,8 +85,9 @@ void writeTitleLine(ProfileContext& p) {
 }
 
 void writeNotes(ProfileContext& p, const std::string& notesFileName) {
-    if (!fileExists(notesFileName)) return;
-    DosFile notes = openFile(notesFileName, FileMode::Read);
+    std::optional<DosFile> opened = openFileIfThere(notesFileName);
+    if (!opened) return;
+    DosFile& notes = *opened;
     p.endLine();
     while (!atEnd(notes)) {
         std::string line = readLine(notes);

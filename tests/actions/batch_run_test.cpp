@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/temp_drive.h"
@@ -15,6 +16,7 @@
 #include "files/design_file.h"
 #include "actions/save_design.h"
 #include "platform/dosfs.h"
+#include "platform/memory_host.h"
 #include "platform/printer.h"
 #include "shell/menu.h"
 #include "handover/sample_state.h"
@@ -394,6 +396,71 @@ TEST_F(BatchTest, AResaveReadsEachListingAFewTimesNotOncePerDesign) {
         EXPECT_EQ(resaveDirectories(s, {drive / "lib"}, "", out, err), 0) << err.str();
         EXPECT_LE(listingReadsForLookup() - before, 10u) << (run == 0 ? "over new profiles" : "over its own output");
     }
+}
+
+// What a second resave over its own output costs the file system, per
+// design, on a file system in memory: the calls and the bytes read and
+// written stay the same from 16 to 160 designs in groups of 4. A listing
+// read again per design, or a held description file written or compared
+// whole in every group, would make them grow with the directory. The
+// design's files are looked at once each (a status per file taken to be
+// replaced, and the design file's stamp as read and before the commit),
+// and the description file once per group.
+TEST_F(BatchTest, ASecondResaveCostsTheSamePerDesignAtAnySize) {
+    struct Cost {
+        std::size_t calls = 0, bytes = 0, statuses = 0;
+    };
+    auto sample = [](const std::string& name) {
+        std::ifstream in(fs::path(PD_SOURCE_DIR) / "examples" / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const char* samples[] = {"KESTREL", "OSPREY", "RANGER"};
+    auto secondRun = [&](int designs) {
+        MemoryHost memory;
+        setDrive('T', "/t");
+        for (int i = 0; i < designs; ++i) {
+            const std::string name = "/t/d/D" + std::to_string(1000 + i).substr(1);
+            memory.putFile(name + ".VHD", sample(std::string(samples[i % 3]) + ".VHD"));
+            memory.putFile(name + ".VHN", sample(std::string(samples[i % 3]) + ".VHN"));
+        }
+        memory.makeDirectories("/t/q");
+        Cost cost;
+        for (int run = 0; run < 2; ++run) {
+            memory.endProcess();
+            installHostFiles(&memory);
+            memory.resetFaults();
+            memory.keepLog = true;
+            DesignState state = sampleState();
+            state.qhRootDirectory = "T:\\q\\";
+            BatchFrontEnd front;
+            front.directoryOf = [](const std::string& spec) { return std::optional<std::string>(batchDirectory(spec)); };
+            front.noFiles = [](const std::string& spec) { ADD_FAILURE() << "no files in " << spec; };
+            front.chooseFeeder = [] { return 2.0f; };
+            front.designStarted = [](const BatchDesign&) {};
+            front.designDone = [](const BatchDesign& d) { EXPECT_FALSE(d.failed) << d.failure; };
+            front.failed = [](const std::string& message) { ADD_FAILURE() << message; };
+            front.directoryDone = [] {};
+            front.groupDesigns = 4;
+            front.groupSeconds = 1e9;
+            runBatch(state, {"T:\\d"}, front);
+            cost = {memory.calls, memory.bytesRead + memory.bytesWritten, 0};
+            for (const std::string& call : memory.log) cost.statuses += call.rfind("status ", 0) == 0;
+        }
+        EXPECT_EQ(memory.bytesWritten, 0u) << designs << " designs: a second run has nothing to write";
+        return cost;
+    };
+    const Cost small = secondRun(16), middle = secondRun(32), large = secondRun(160);
+    auto perDesign = [](std::size_t from, std::size_t to, int designs) {
+        return (static_cast<double>(to) - static_cast<double>(from)) / designs;
+    };
+    // The cost of 16 designs more, against that of 128 more, per design.
+    EXPECT_NEAR(perDesign(middle.calls, large.calls, 128), perDesign(small.calls, middle.calls, 16), 0.5);
+    const double bytes = perDesign(small.bytes, middle.bytes, 16);
+    EXPECT_NEAR(perDesign(middle.bytes, large.bytes, 128), bytes, bytes * 0.05);
+    EXPECT_LE(perDesign(middle.statuses, large.statuses, 128), 4.5);
+    std::printf("[ cost ] a second resave: %.1f host calls and %.0f bytes per design, %.1f of them statuses\n",
+                perDesign(middle.calls, large.calls, 128), perDesign(middle.bytes, large.bytes, 128),
+                perDesign(middle.statuses, large.statuses, 128));
 }
 
 TEST_F(BatchTest, ResaveShowsItsProgressOnlyWhereAskedAndClearsIt) {

@@ -363,6 +363,41 @@ TEST_F(DosFsTest, CaseBlindLookupSeesNewFilesOfThisProgramAndOfOthers) {
     EXPECT_EQ(hostPathOf("A:\\D\\TWO.TXT"), root / "d/Two.Txt");
 }
 
+// Names that a listing gave this run are taken without a call; what another
+// program changed since (a file or a directory on the way renamed to another
+// case, a file removed) is seen as a lookup without the listing sees it.
+TEST_F(DosFsTest, NamesFromAHeldListingFollowWhatAnotherProgramChanged) {
+    fs::create_directories(root / "lib");
+    putBytes(root / "lib/TANK.VHD", "tank\n");
+    putBytes(root / "lib/JEEP.VHD", "jeep\n");
+    ASSERT_EQ(listAll("A:\\lib\\*.VHD"), (std::vector<std::string>{"JEEP.VHD", "TANK.VHD"}));
+    ASSERT_TRUE(fileExists("A:\\lib\\TANK.VHD"));
+    // The file system's clock moves in steps of a few milliseconds.
+    usleep(20000);
+    fs::rename(root / "lib/TANK.VHD", root / "lib/tank.vhd");
+    EXPECT_TRUE(fileExists("A:\\lib\\TANK.VHD"));
+    EXPECT_EQ(hostPathOf("A:\\lib\\TANK.VHD"), root / "lib/tank.vhd");
+    {
+        DosFile f = openFile("A:\\lib\\TANK.VHD", FileMode::Read);
+        EXPECT_EQ(readLine(f), "tank");
+    }
+    ASSERT_EQ(listAll("A:\\lib\\*.VHD"), (std::vector<std::string>{"JEEP.VHD", "TANK.VHD"}));
+    usleep(20000);
+    fs::rename(root / "lib", root / "Lib");
+    {
+        DosFile f = openFile("A:\\lib\\JEEP.VHD", FileMode::Read);
+        EXPECT_EQ(readLine(f), "jeep");
+    }
+    EXPECT_EQ(writeFile("A:\\lib\\TANK.VHD", {"tank 2"}), root / "Lib/tank.vhd");
+    EXPECT_EQ(bytesOf(root / "Lib/tank.vhd"), "tank 2\r\n");
+    EXPECT_FALSE(fs::exists(root / "lib"));
+    usleep(20000);
+    fs::remove(root / "Lib/JEEP.VHD");
+    EXPECT_FALSE(fileExists("A:\\lib\\JEEP.VHD"));
+    EXPECT_EQ(fileStamp("A:\\lib\\JEEP.VHD"), std::nullopt);
+    EXPECT_THROW(openFile("A:\\lib\\JEEP.VHD", FileMode::Read), PlatformError);
+}
+
 TEST_F(DosFsTest, ComponentsAreFoundWithoutRegardToCase) {
     fs::create_directories(root / "Designs/Old");
     putBytes(root / "Designs/Tank.vhd", "tank\n");
