@@ -982,8 +982,10 @@ bool openForReading(DosFileData& d, Resolved& r, std::string_view name, const st
         d.handle = -1;
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
     }
+    // A file that the listing gave as a regular one is read as it is: were
+    // it a directory now, its first read would say so.
     HostStatus st;
-    if (host.handleStatus(d.handle, st) == 0) {
+    if (!r.heldFile && host.handleStatus(d.handle, st) == 0) {
         if (onlyFile && st.kind != HostKind::File) {
             host.close(d.handle);
             d.handle = -1;
