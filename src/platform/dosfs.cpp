@@ -1099,6 +1099,13 @@ std::string readRest(DosFile& file) {
         d.consumed += n;
         if (n == 0) break;
         room = readBlockSize;
+        // A file opened without its size that fills a block: the rest of it
+        // in one read too.
+        HostStatus st;
+        if (!d.sizeAtOpen && n == readBlockSize && hostFiles().handleStatus(d.handle, st) == 0) {
+            d.sizeAtOpen = st.size;
+            if (st.size > d.consumed) room = static_cast<std::size_t>(st.size - d.consumed) + 1;
+        }
     }
     return text;
 }
