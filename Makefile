@@ -59,12 +59,16 @@ bench:
 
 # Each fuzz target runs FUZZ_SECONDS (FUZZ_PARALLEL targets at a time) from
 # its kept corpus; new inputs go to build-fuzz/corpus, a fault's input to
-# build-fuzz/artifacts. Then the kill test and the random keys run longer.
+# build-fuzz/artifacts. Each prints its executions and libFuzzer's average
+# per second. Leaks are not looked for (the targets keep a drive and their
+# start states for the whole run), so libFuzzer does not run inputs twice to
+# find them. Then the kill test and the random keys run longer.
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 2
-FUZZ_TARGETS := design_file handover description text_files key_decoder quickhelp command_line directory_list \
-  dos_paths held_tables
+FUZZ_TARGETS := design_file design_calc handover description text_files key_decoder quickhelp library_site \
+  command_line directory_list dos_paths held_tables
 FUZZ_SEEDS_design_file := examples tests/data/damaged
+FUZZ_SEEDS_design_calc := examples tests/data/damaged
 FUZZ_SEEDS_handover := data
 FUZZ_SEEDS_text_files := examples tests/data/golden
 fuzz: deps
@@ -74,10 +78,12 @@ fuzz: deps
 	mkdir -p build-fuzz/artifacts
 	printf '%s\n' $(foreach t,$(FUZZ_TARGETS),"$(t) $(FUZZ_SEEDS_$(t))") | xargs -P $(FUZZ_PARALLEL) -I{} sh -c \
 	  'set -- {}; t=$$1; shift; mkdir -p build-fuzz/corpus/$$t && ASAN_OPTIONS=detect_leaks=0 ./build-fuzz/fuzz_$$t \
-	     -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+	     -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -detect_leaks=0 -print_final_stats=1 \
 	     -artifact_prefix=build-fuzz/artifacts/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t "$$@" \
 	     > build-fuzz/$$t.log 2>&1; status=$$?; \
-	   echo "$$t: $$(grep -h stat::number_of_executed_units build-fuzz/$$t.log | tr -s " " | cut -d" " -f2) executions, status $$status"; \
+	   figure() { grep -h "stat::$$1:" build-fuzz/$$t.log | tr -s " " | cut -d" " -f2; }; \
+	   echo "$$t: $$(figure number_of_executed_units) executions in $(FUZZ_SECONDS) s," \
+	     "$$(figure average_exec_per_sec) a second, status $$status"; \
 	   exit $$status'
 	$(MAKE) build
 	cd build && PD_KILL_ROUNDS=20 PD_RANDOM_KEYS=200000 ctest --output-on-failure -R "KillTest|RandomKeys"

@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pd::readFileDescription(directory, fileName);
     directory = "T:\\";
     fileName = name;
+    const pd::fuzz::CallCount updating;
     try {
         pd::writeFileDescription(directory, fileName, description);
     } catch (const pd::PlatformError& e) {
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (drive.get("DESCRIPT.ION") != rest) pd::fuzz::fault("a refused update changed the file");
         return 0;
     }
+    const std::size_t updateCalls = updating.calls();
     const std::vector<std::string> after = linesOf(drive.get("DESCRIPT.ION"));
     int own = -1;
     for (std::size_t i = 0; i < before.size(); ++i)
@@ -81,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Once more with a file call failing: the file is as it was, or updated
     // in place (the same lines, the file's own one replaced).
     const std::string updated = drive.get("DESCRIPT.ION");
-    pd::fuzz::withFailingCall(data, size, [&] {
+    pd::fuzz::withFailingCall(data, size, updateCalls, [&] {
         std::string d = "T:\\";
         std::string f = name;
         pd::writeFileDescription(d, f, description + "!");

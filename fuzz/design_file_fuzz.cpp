@@ -1,8 +1,10 @@
-// The design-file reader on any bytes: a file it takes is recalculated and
-// written, and the written file reads back. One more round gives the same
-// bytes again (the first round may round the file's numbers to the seven
-// digits the writer keeps). A round with a file call failing leaves the
-// written file whole or not there.
+// The design-file reader on any bytes, without the calculation after it
+// (design_calc runs that): a file it takes is written, and the written file
+// reads back. One more round gives the same bytes again (the first round
+// may round the file's numbers to the seven digits the writer keeps). The
+// first round runs once more with one of its file calls failing: a read
+// that meets the failure raises it, a write leaves the new file whole or
+// not there.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,12 +20,12 @@ const pd::DesignState& startState() {
     return s;
 }
 
-// Reads T:\<name> into the start state; false when the reader refuses it.
+// Reads T:\<name> into the state; false when the reader refuses it (the
+// state is then as it was).
 bool readInto(pd::DesignState& s, const std::string& name) {
-    s = startState();
     try {
         pd::CalcProgress silent;
-        return pd::readDesignFile(s, "T:\\" + name, silent);
+        return pd::readDesignValues(s, "T:\\" + name, silent);
     } catch (const pd::DesignFileError&) {
         return false;
     }
@@ -41,27 +43,52 @@ bool writeFrom(const pd::DesignState& s, const std::string& name) {
     }
 }
 
+void removeFile(const std::string& name) {
+    if (pd::fileExists("T:\\" + name)) pd::deleteFile("T:\\" + name);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& drive = pd::fuzz::drive();
     drive.put("IN.VHD", std::string(reinterpret_cast<const char*>(data), size));
-    pd::DesignState s;
+    // A and F are written new each time, so that the first round and its
+    // faulted run make the same calls.
+    removeFile("A.VHD");
+    removeFile("F.VHD");
+    // Each round reads into the state the last one left, as a user loads
+    // one design after another.
+    // The state is set back to the start by assignment, which keeps its
+    // storage from one input to the next.
+    static pd::DesignState s;
+    s = startState();
+    const pd::fuzz::CallCount reading;
     if (!readInto(s, "IN.VHD")) return 0;
+    const std::size_t readCalls = reading.calls();
+    const pd::fuzz::CallCount writing;
     if (!writeFrom(s, "A.VHD")) return 0;
+    const std::size_t writeCalls = writing.calls();
+
+    // The first round with one call failing: the reader meets it when it is
+    // one of the read's calls, else the writer does (the read before it
+    // would give the state it gave above).
+    const std::uint32_t hash = pd::fuzz::hashOf(data, size);
+    const std::size_t failing = 1 + hash % (readCalls + writeCalls);
+    if (failing <= readCalls) {
+        pd::fuzz::withCallFailing(failing, hash, [&] {
+            pd::CalcProgress silent;
+            pd::readDesignValues(s, "T:\\IN.VHD", silent);
+        });
+    } else {
+        pd::fuzz::withCallFailing(failing - readCalls, hash, [&] { pd::writeDesignFile(s, "T:\\F.VHD"); });
+        if (drive.memory.fileBytes("/t/F.VHD") && drive.get("F.VHD") != drive.get("A.VHD"))
+            pd::fuzz::fault("a write that met a failure left a torn file");
+    }
+
     if (!readInto(s, "A.VHD")) pd::fuzz::fault("a written design file does not read back");
     if (!writeFrom(s, "B.VHD")) pd::fuzz::fault("a design read back cannot be written");
     if (!readInto(s, "B.VHD")) pd::fuzz::fault("a design file written twice does not read back");
     if (!writeFrom(s, "C.VHD")) pd::fuzz::fault("a design read back twice cannot be written");
     if (drive.get("B.VHD") != drive.get("C.VHD")) pd::fuzz::fault("the design file changes on every round");
-    // Once more with a file call failing: the new file is whole or not there.
-    if (pd::fileExists("T:\\F.VHD")) pd::deleteFile("T:\\F.VHD");
-    pd::fuzz::withFailingCall(data, size, [] {
-        pd::DesignState t = startState();
-        pd::CalcProgress silent;
-        if (pd::readDesignFile(t, "T:\\IN.VHD", silent)) pd::writeDesignFile(t, "T:\\F.VHD");
-    });
-    if (drive.memory.fileBytes("/t/F.VHD") && drive.get("F.VHD") != drive.get("A.VHD"))
-        pd::fuzz::fault("a write that met a failure left a torn file");
     return 0;
 }

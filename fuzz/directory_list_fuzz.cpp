@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& drive = pd::fuzz::drive();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     drive.put("DIRS.VEH", bytes);
+    const pd::fuzz::CallCount reading;
     const std::vector<std::string> listed = pd::readDirectoryList("T:\\DIRS.VEH", 15);
+    const std::size_t calls = reading.calls();
     if (listed.size() > 15) pd::fuzz::fault("more lines than the list holds");
     std::string again;
     for (const std::string& line : listed) {
@@ -28,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bytes.empty() && bytes.back() == '\r') plain.pop_back();
     if ((plain + "\n").rfind(again, 0) != 0 && !(again.empty() && plain.empty()))
         pd::fuzz::fault("the listed lines are not the file's first lines");
-    pd::fuzz::withFailingCall(data, size, [] {
+    pd::fuzz::withFailingCall(data, size, calls, [] {
         if (pd::readDirectoryList("T:\\DIRS.VEH", 15).size() > 15) pd::fuzz::fault("more lines than the list holds");
     });
     return 0;

@@ -50,16 +50,37 @@ inline std::string takeLine(std::string& rest) {
     return line;
 }
 
-// Runs the step again with one call of the file layer failing (which one the
-// input decides): the step may fail, but only with an error it raises, and
-// it leaves no file open and no temporary file or intent record behind.
-template <typename Step>
-void withFailingCall(const std::uint8_t* data, std::size_t size, Step step) {
+// The input's hash, FNV-1a: it chooses the failing call and its error.
+inline std::uint32_t hashOf(const std::uint8_t* data, std::size_t size) {
     std::uint32_t hash = 2166136261u;
     for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
+// Counts the file calls of what runs in between: a step run clean tells how
+// many calls its faulted run can fail.
+struct CallCount {
+    CallCount() { drive().memory.resetFaults(); }
+    std::size_t calls() const { return drive().memory.calls; }
+};
+
+// No file left open and no temporary file or intent record left behind.
+inline void checkNothingLeft(const char* after) {
+    Drive& d = drive();
+    if (d.memory.openHandles() != 0) fault(std::string(after) + " left a file open");
+    for (const std::string& name : d.memory.namesUnder("/t"))
+        if (isHiddenName(name.substr(name.rfind('/') + 1))) fault(name + " was left behind by " + after);
+}
+
+// Runs the step again with its call `at` (counted from 1) failing, with EIO
+// or ENOSPC as the input's hash chooses: the step may fail, but only with an
+// error it raises, and it leaves no file open and no temporary file or
+// intent record behind.
+template <typename Step>
+void withCallFailing(std::size_t at, std::uint32_t hash, Step step) {
     Drive& d = drive();
     d.memory.resetFaults();
-    d.memory.failAt = 1 + hash % 48;
+    d.memory.failAt = at;
     d.memory.failError = (hash >> 8) % 2 ? 28 /* ENOSPC */ : 5 /* EIO */;
     try {
         step();
@@ -67,9 +88,15 @@ void withFailingCall(const std::uint8_t* data, std::size_t size, Step step) {
         // Reported: what the step's callers show the user.
     }
     d.memory.resetFaults();
-    if (d.memory.openHandles() != 0) fault("a failed call left a file open");
-    for (const auto& [name, bytes] : d.memory.filesUnder("/t"))
-        if (isHiddenName(name.substr(name.rfind('/') + 1))) fault(name + " was left behind by a failed call");
+    checkNothingLeft("a failed call");
+}
+
+// The same with the failing call one of the `calls` that the step makes
+// when nothing fails, chosen by the input.
+template <typename Step>
+void withFailingCall(const std::uint8_t* data, std::size_t size, std::size_t calls, Step step) {
+    const std::uint32_t hash = hashOf(data, size);
+    withCallFailing(1 + hash % (calls == 0 ? 1 : calls), hash, step);
 }
 
 }  // namespace pd::fuzz

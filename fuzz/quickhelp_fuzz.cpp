@@ -1,19 +1,16 @@
-// The quick-help files that the design library reads, on any bytes: the
-// input holds the five files of a root one after another, each ended by the
-// two bytes NUL and SOH. Reading never fails; every line it keeps is the
+// The quick-help files that the design library reads, on any bytes (the
+// input as quickhelp_input.h splits it). Reading never fails; every line it keeps is the
 // line of its file at its number, every link is the one its line holds,
-// every place names a file and a line of it; the site built from the
-// contexts gives each page a safe file name of its own.
+// every place names a file and a line of it. (library_site builds the
+// site from what it reads.)
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "actions/library_site.h"
 #include "fuzz_drive.h"
-#include "profile/quickhelp.h"
+#include "quickhelp_input.h"
 #include "profile/quickhelp_reader.h"
 
 namespace {
@@ -49,17 +46,7 @@ void checkPlace(const pd::HelpPlace& place, const std::vector<pd::QuickHelpSourc
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string names[] = {std::string(pd::feederFileName), std::string(pd::indexFileNames[0]),
-                                        std::string(pd::indexFileNames[1]), std::string(pd::indexFileNames[2]),
-                                        std::string(pd::categoryPageName)};
-    std::string_view rest(reinterpret_cast<const char*>(data), size);
-    std::vector<pd::QuickHelpSource> sources;
-    for (const std::string& name : names) {
-        if (rest.empty()) break;
-        std::size_t end = rest.find(std::string_view("\0\1", 2));
-        sources.push_back({name, std::string(rest.substr(0, end))});
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
-    }
+    const std::vector<pd::QuickHelpSource> sources = pd::fuzz::quickHelpSources(data, size);
     std::vector<std::vector<std::string>> lines;
     for (const auto& source : sources) lines.push_back(linesOf(source.bytes));
 
@@ -82,15 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const pd::HelpPlace& place : context.replaced) checkPlace(place, sources, lines);
     }
     for (const pd::HelpWarning& warning : root.warnings) checkPlace(warning.place, sources, lines);
-
-    const pd::LibrarySite site = pd::buildLibrarySite(root, {});
-    std::set<std::string> fileNames;
-    for (const pd::SitePage& page : site.pages) {
-        if (page.fileName.empty()) pd::fuzz::fault("a page without a file name");
-        for (char ch : page.fileName)
-            if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.'))
-                pd::fuzz::fault("an unsafe page file name: " + page.fileName);
-        if (!fileNames.insert(page.fileName).second) pd::fuzz::fault("two pages share " + page.fileName);
-    }
     return 0;
 }

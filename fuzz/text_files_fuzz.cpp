@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pd::DesignState s;
     pd::loadText(s, "T:\\IN.VHN", 15);
     const auto loaded = s.lineBuffer;
+    const pd::fuzz::CallCount saving;
     pd::saveText(s, "T:\\OUT.VHN", 15);
+    const std::size_t saveCalls = saving.calls();
     pd::DesignState again;
     pd::loadText(again, "T:\\OUT.VHN", 15);
     for (int i = 1; i <= 15; ++i)
@@ -27,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Saved once more with a file call failing: the old file stays whole.
     const std::string saved = drive.get("OUT.VHN");
-    pd::fuzz::withFailingCall(data, size, [&] {
+    pd::fuzz::withFailingCall(data, size, saveCalls, [&] {
         s.lineBuffer[1] += "!";
         pd::saveText(s, "T:\\OUT.VHN", 15);
     });

@@ -149,9 +149,8 @@ private:
     // The characters up to the next line end (CR LF or LF), without it; a
     // last line without line end is still a line.
     std::string_view nextLine() {
-        // Lines are short: a plain scan beats a search call.
-        std::size_t end = pos_;
-        while (end < text_.size() && text_[end] != '\n') ++end;
+        std::size_t end = text_.find('\n', pos_);
+        if (end == std::string_view::npos) end = text_.size();
         std::string_view l = text_.substr(pos_, end - pos_);
         pos_ = end < text_.size() ? end + 1 : end;
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
@@ -351,6 +350,13 @@ DesignFileError::DesignFileError(std::string fileName_, int line_, std::string e
       found(std::move(found_)) {}
 
 bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress, const DesignFileChooser& choose) {
+    if (!readDesignValues(state, std::move(name), progress, choose)) return false;
+    calculateDesign(state, 0, progress);
+    state.designChanged = 0;
+    return true;
+}
+
+bool readDesignValues(DesignState& state, std::string name, CalcProgress& progress, const DesignFileChooser& choose) {
     if (!name.empty()) {
         if (name.find(".VHD") == std::string::npos) name += ".VHD";
     } else {
@@ -385,8 +391,6 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
         const Component& blank = state.designTable[0];
         for (std::size_t r = 23; r <= 33 && r < state.designTable.size(); ++r) state.designTable[r] = blank;
     }
-
-    calculateDesign(state, 0, progress);
     state.designChanged = 0;
     return true;
 }

@@ -41,6 +41,13 @@ bool readDesignFile(DesignState& state, std::string name, CalcProgress& progress
                     const DesignFileChooser& choose = {});
 bool readDesignFile(DesignState& state, std::string name, const DesignFileChooser& choose = {});
 
+// The reading alone: the file's values put into the state as readDesignFile
+// puts them, without the calculation after it, so that the state holds the
+// design's inputs and not yet its figures. The same names, results and
+// errors as readDesignFile.
+bool readDesignValues(DesignState& state, std::string name, CalcProgress& progress,
+                      const DesignFileChooser& choose = {});
+
 // The design name a design file holds (its first value, padded to the
 // name's width), read without the rest of the file. Throws DesignFileError
 // for a file that cannot be opened or holds no name.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <string_view>
 
 namespace pd {
 
@@ -13,19 +14,21 @@ struct MemoryHost::Node {
     std::int64_t modified = 0;
     std::string data;
     std::string syncedData;
-    std::map<std::string, std::shared_ptr<Node>> entries;
-    std::map<std::string, std::shared_ptr<Node>> syncedEntries;
+    std::map<std::string, std::shared_ptr<Node>, std::less<>> entries;
+    std::map<std::string, std::shared_ptr<Node>, std::less<>> syncedEntries;
 };
 
 namespace {
 
-std::vector<std::string> partsOf(const std::string& path) {
-    std::vector<std::string> parts;
+// The parts of a path, "." and ".." taken out, as views into it, in
+// `parts` (whose storage is used again), so that a lookup copies no name.
+void viewsOf(std::string_view path, std::vector<std::string_view>& parts) {
+    parts.clear();
     std::size_t at = 0;
     while (at < path.size()) {
         std::size_t next = path.find('/', at);
-        if (next == std::string::npos) next = path.size();
-        std::string part = path.substr(at, next - at);
+        if (next == std::string_view::npos) next = path.size();
+        const std::string_view part = path.substr(at, next - at);
         at = next + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") {
@@ -34,7 +37,13 @@ std::vector<std::string> partsOf(const std::string& path) {
         }
         parts.push_back(part);
     }
-    return parts;
+}
+
+// The same parts as names of their own.
+std::vector<std::string> partsOf(const std::string& path) {
+    std::vector<std::string_view> views;
+    viewsOf(path, views);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 }  // namespace
@@ -104,40 +113,46 @@ int MemoryHost::step(const char* what, const std::string& path, bool fills) {
 }
 
 std::shared_ptr<MemoryHost::Node> MemoryHost::find(const std::string& path) const {
-    std::shared_ptr<Node> node = root;
-    for (const std::string& part : partsOf(path)) {
+    thread_local std::vector<std::string_view> parts;
+    viewsOf(path, parts);
+    const Node* node = root.get();
+    const std::shared_ptr<Node>* held = &root;
+    for (std::string_view part : parts) {
         if (!node->directory) return nullptr;
         auto found = node->entries.find(part);
         if (found == node->entries.end()) return nullptr;
-        node = found->second;
+        held = &found->second;
+        node = held->get();
     }
-    return node;
+    return *held;
 }
 
 std::shared_ptr<MemoryHost::Node> MemoryHost::parentOf(const std::string& path, std::string& name,
                                                        int& error) const {
-    std::vector<std::string> parts = partsOf(path);
+    thread_local std::vector<std::string_view> parts;
+    viewsOf(path, parts);
     if (parts.empty()) {
         error = EBUSY;
         return nullptr;
     }
-    name = parts.back();
+    name.assign(parts.back());
     parts.pop_back();
-    std::shared_ptr<Node> node = root;
-    for (const std::string& part : parts) {
-        auto found = node->entries.find(part);
-        if (found == node->entries.end()) {
+    const std::shared_ptr<Node>* held = &root;
+    for (std::string_view part : parts) {
+        const Node& node = **held;
+        auto found = node.entries.find(part);
+        if (found == node.entries.end()) {
             error = ENOENT;
             return nullptr;
         }
-        node = found->second;
-        if (!node->directory) {
+        held = &found->second;
+        if (!(*held)->directory) {
             error = ENOTDIR;
             return nullptr;
         }
     }
     error = 0;
-    return node;
+    return *held;
 }
 
 void MemoryHost::putFile(const std::string& path, const std::string& bytes) {
@@ -172,19 +187,41 @@ std::optional<std::string> MemoryHost::fileBytes(const std::string& path) const 
     return node->data;
 }
 
+namespace {
+
+// Calls `file` with each file below the node, by its path relative to it.
+template <typename File>
+void walkFiles(const MemoryHost::Node& node, const std::string& prefix, File& file);
+
+}  // namespace
+
 std::map<std::string, std::string> MemoryHost::filesUnder(const std::string& directory) const {
     std::map<std::string, std::string> files;
-    std::function<void(const Node&, const std::string&)> walk = [&](const Node& node, const std::string& prefix) {
-        for (const auto& [name, child] : node.entries) {
-            if (child->directory)
-                walk(*child, prefix + name + "/");
-            else
-                files[prefix + name] = child->data;
-        }
-    };
-    if (std::shared_ptr<Node> node = find(directory); node && node->directory) walk(*node, "");
+    auto take = [&](const std::string& path, const Node& node) { files[path] = node.data; };
+    if (std::shared_ptr<Node> node = find(directory); node && node->directory) walkFiles(*node, "", take);
     return files;
 }
+
+std::vector<std::string> MemoryHost::namesUnder(const std::string& directory) const {
+    std::vector<std::string> names;
+    auto take = [&](const std::string& path, const Node&) { names.push_back(path); };
+    if (std::shared_ptr<Node> node = find(directory); node && node->directory) walkFiles(*node, "", take);
+    return names;
+}
+
+namespace {
+
+template <typename File>
+void walkFiles(const MemoryHost::Node& node, const std::string& prefix, File& file) {
+    for (const auto& [name, child] : node.entries) {
+        if (child->directory)
+            walkFiles(*child, prefix + name + "/", file);
+        else
+            file(prefix + name, *child);
+    }
+}
+
+}  // namespace
 
 int MemoryHost::open(const std::string& path, HostOpen how, unsigned mode, int& handle) {
     handle = -1;
@@ -298,11 +335,11 @@ int MemoryHost::status(const std::string& path, HostStatus& out, bool) {
     if (int error = step("status", path, false)) return error;
     std::string name;
     int error = 0;
-    if (partsOf(path).empty()) {
+    std::shared_ptr<Node> parent = parentOf(path, name, error);
+    if (!parent && error == EBUSY) {  // the root itself
         fillStatus(out, *root);
         return 0;
     }
-    std::shared_ptr<Node> parent = parentOf(path, name, error);
     if (!parent) return error;
     auto found = parent->entries.find(name);
     if (found == parent->entries.end()) return ENOENT;

@@ -62,6 +62,8 @@ struct MemoryHost final : HostFiles {
     std::optional<std::string> fileBytes(const std::string& path) const;
     // Every file below the directory by its path relative to it ("d/TANK.VHD").
     std::map<std::string, std::string> filesUnder(const std::string& directory) const;
+    // The paths of those files, without their bytes.
+    std::vector<std::string> namesUnder(const std::string& directory) const;
     std::size_t openHandles() const { return handles.size(); }
 
     int open(const std::string& path, HostOpen how, unsigned mode, int& handle) override;

@@ -59,23 +59,38 @@ bool fileThere(std::string_view name) {
 }
 
 // Shows the counter and the first 20 lines while reading. An empty file
-// gives one empty line, so that the page always has a line to show.
+// gives one empty line, so that the page always has a line to show. The
+// counter is drawn when the screen is shown (every 100 lines), when the
+// reading ends and when it fails: a count drawn between those would be
+// drawn over before anybody saw it.
 void load(Viewer& v, std::string_view fileName) {
     DosFile file = openFile(fileName, FileMode::Read);
     clearScreen();
-    for (int n = 1; n <= maxLines; ++n) {
+    auto showCount = [](int n) {
         locate(22, 1);
         printText("Read in line: " + printedNumber(n));
-        std::string text = atEnd(file) ? std::string() : readLine(file);
-        std::replace(text.begin(), text.end(), formFeed, formFeedGlyph);
-        if (n < pageLines) {
-            locate(n, 1);
-            printText(text.substr(0, screenColumns));
+    };
+    int n = 1;
+    try {
+        for (;; ++n) {
+            std::string text = atEnd(file) ? std::string() : readLine(file);
+            std::replace(text.begin(), text.end(), formFeed, formFeedGlyph);
+            if (n < pageLines) {
+                locate(n, 1);
+                printText(text.substr(0, screenColumns));
+            }
+            v.lines.push_back(std::move(text));
+            if (n % 100 == 0) {
+                showCount(n);
+                presentScreen();
+            }
+            if (n == maxLines || atEnd(file)) break;
         }
-        v.lines.push_back(std::move(text));
-        if (n % 100 == 0) presentScreen();
-        if (atEnd(file)) break;
+    } catch (...) {
+        showCount(n);
+        throw;
     }
+    showCount(n);
     closeFile(file);
 }
 
