@@ -985,8 +985,10 @@ bool openForReading(DosFileData& d, Resolved& r, std::string_view name, const st
         d.handle = -1;
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
     }
+    // A file that the listing gave as a regular one is read as it is: were
+    // it a directory now, its first read would say so.
     HostStatus st;
-    if (host.handleStatus(d.handle, st) == 0) {
+    if (!r.heldFile && host.handleStatus(d.handle, st) == 0) {
         if (onlyFile && st.kind != HostKind::File) {
             host.close(d.handle);
             d.handle = -1;
@@ -1114,6 +1116,13 @@ std::string readRest(DosFile& file) {
         d.consumed += n;
         if (n == 0) break;
         room = readBlockSize;
+        // A file opened without its size that fills a block: the rest of it
+        // in one read too.
+        HostStatus st;
+        if (!d.sizeAtOpen && n == readBlockSize && hostFiles().handleStatus(d.handle, st) == 0) {
+            d.sizeAtOpen = st.size;
+            if (st.size > d.consumed) room = static_cast<std::size_t>(st.size - d.consumed) + 1;
+        }
     }
     return text;
 }
