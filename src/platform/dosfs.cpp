@@ -688,6 +688,9 @@ struct DosFileData {
     unsigned fileMode = 0;
     std::optional<std::uint64_t> oldSize;
     bool unchanged = false;
+    // The held listing of the directory follows the temporary file's
+    // change of it (a file opened by openNewFile leaves that to the commit).
+    bool noteTemporary = true;
 };
 
 DosFile::DosFile() = default;
@@ -839,7 +842,7 @@ void createTemporary(DosFileData& d) {
     HostFiles& host = hostFiles();
     const std::string dir = parentOf(d.hostPath);
     const std::string name = std::filesystem::path(d.hostPath).filename().string();
-    const bool current = listingIsCurrent(dir);
+    const bool current = d.noteTemporary && listingIsCurrent(dir);
     int error = EEXIST;
     for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         d.tempPath = joinHost(dir, temporaryNameOf(name));
@@ -856,7 +859,7 @@ void createTemporary(DosFileData& d) {
         releaseTemporary(d);
         failWrite(d, error);
     }
-    noteOwnChange(dir, nullptr, current);
+    if (d.noteTemporary) noteOwnChange(dir, nullptr, current);
 }
 
 // The new text is the old file's text byte for byte: nothing needs to be
@@ -982,8 +985,10 @@ bool openForReading(DosFileData& d, Resolved& r, std::string_view name, const st
         d.handle = -1;
         throw PlatformError(action, d.dosPath, d.hostPath, errorText(error));
     }
+    // A file that the listing gave as a regular one is read as it is: were
+    // it a directory now, its first read would say so.
     HostStatus st;
-    if (host.handleStatus(d.handle, st) == 0) {
+    if (!r.heldFile && host.handleStatus(d.handle, st) == 0) {
         if (onlyFile && st.kind != HostKind::File) {
             host.close(d.handle);
             d.handle = -1;
@@ -1030,6 +1035,20 @@ DosFile openFile(std::string_view name, FileMode mode) {
     openForReading(data, r, name, action, false);
     return file;
 }
+DosFile openNewFile(const std::string& dosDirectory, const std::string& hostDirectory, const std::string& name) {
+    auto d = std::make_unique<DosFileData>();
+    d->mode = FileMode::Write;
+    d->dosPath = dosDirectory + name;
+    d->hostPath = joinHost(hostDirectory, name);
+    d->fileMode = hostFiles().newFileMode();
+    d->noteTemporary = false;
+    prepareDirectory(hostDirectory);
+    d->open = true;
+    DosFile file;
+    file.data = std::move(d);
+    return file;
+}
+
 namespace {
 
 constexpr size_t readBlockSize = 16 * 1024;
@@ -1097,6 +1116,13 @@ std::string readRest(DosFile& file) {
         d.consumed += n;
         if (n == 0) break;
         room = readBlockSize;
+        // A file opened without its size that fills a block: the rest of it
+        // in one read too.
+        HostStatus st;
+        if (!d.sizeAtOpen && n == readBlockSize && hostFiles().handleStatus(d.handle, st) == 0) {
+            d.sizeAtOpen = st.size;
+            if (st.size > d.consumed) room = static_cast<std::size_t>(st.size - d.consumed) + 1;
+        }
     }
     return text;
 }
@@ -1155,7 +1181,7 @@ void stageFile(DosFile& file) {
     d.staged = true;
 }
 
-void commitFiles(std::vector<DosFile>& files) {
+void commitFiles(std::vector<DosFile>& files, CommitSync how) {
     std::vector<CommitEntry> entries;
     std::vector<DosFileData*> owners;
     std::map<std::string, std::pair<bool, std::vector<std::string>>> changed;
@@ -1183,7 +1209,7 @@ void commitFiles(std::vector<DosFile>& files) {
     if (entries.empty()) return;
     std::optional<CommitFailure> failure;
     try {
-        commitEntries(entries);
+        commitEntries(entries, how);
     } catch (const CommitFailure& f) {
         failure = f;
     }

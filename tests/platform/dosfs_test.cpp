@@ -328,6 +328,25 @@ TEST_F(DosFsTest, LinesLongerThanAReadBlockAndLineEndsAcrossBlocks) {
     EXPECT_THROW(readLine(f), PlatformError);
 }
 
+// The rest of a file after its first line, whole, at the sizes around the
+// reader's block; opened under its own name from a held listing (no look at
+// its size) and under another case (its size known).
+TEST_F(DosFsTest, TheRestOfAFileIsReadWholeWithOrWithoutItsSize) {
+    for (const std::size_t size : {0u, 10u, 16383u, 16384u, 16385u, 40000u, 300000u}) {
+        SCOPED_TRACE(size);
+        std::string rest;
+        for (std::size_t i = 0; i < size; ++i) rest += static_cast<char>('a' + i % 26);
+        putBytes(root / "rest.txt", "first\r\n" + rest);
+        ASSERT_EQ(listAll("*.TXT"), std::vector<std::string>{"REST.TXT"});
+        for (const char* name : {"rest.txt", "REST.TXT"}) {
+            DosFile f = openFile(name, FileMode::Read);
+            EXPECT_EQ(readLine(f), "first");
+            EXPECT_EQ(readRest(f), rest);
+            EXPECT_TRUE(atEnd(f));
+        }
+    }
+}
+
 TEST_F(DosFsTest, CaseBlindLookupSeesNewFilesOfThisProgramAndOfOthers) {
     fs::create_directories(root / "d");
     putBytes(root / "d/Old.vhd", "x");
