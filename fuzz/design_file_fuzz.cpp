@@ -58,12 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     removeFile("F.VHD");
     // Each round reads into the state the last one left, as a user loads
     // one design after another.
-    // The state is set back to the start by assignment, which keeps its
-    // storage from one input to the next.
-    static pd::DesignState s;
-    s = startState();
+    // Every input starts from the start state. A file the reader refuses
+    // leaves the state as it was, so the state is set back only after a
+    // file was read.
+    static pd::DesignState s = startState();
+    static bool atStart = true;
+    if (!atStart) s = startState();
+    atStart = true;
     const pd::fuzz::CallCount reading;
     if (!readInto(s, "IN.VHD")) return 0;
+    atStart = false;
     const std::size_t readCalls = reading.calls();
     const pd::fuzz::CallCount writing;
     if (!writeFrom(s, "A.VHD")) return 0;
