@@ -85,8 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             pd::fuzz::fault("a write that met a failure left a torn file");
     }
 
+    // A round that writes the file it read has nothing more to show: the
+    // next one would read the same text again.
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    if (drive.get("A.VHD") == input) return 0;
     if (!readInto(s, "A.VHD")) pd::fuzz::fault("a written design file does not read back");
     if (!writeFrom(s, "B.VHD")) pd::fuzz::fault("a design read back cannot be written");
+    if (drive.get("B.VHD") == drive.get("A.VHD")) return 0;
     if (!readInto(s, "B.VHD")) pd::fuzz::fault("a design file written twice does not read back");
     if (!writeFrom(s, "C.VHD")) pd::fuzz::fault("a design read back twice cannot be written");
     if (drive.get("B.VHD") != drive.get("C.VHD")) pd::fuzz::fault("the design file changes on every round");
