@@ -56,7 +56,7 @@ printf 'median of %d runs each; load average %s\n' "$repeats" "$(cut -d' ' -f1-3
 printf '%8s %9s %9s %9s %9s %9s %8s\n' designs "wall s" "CPU s" "peak MB" "floor s" "× floor" "again s"
 for n in "${sizes[@]}"; do
     awk -v n="$n" -v w="${wall[$n]}" -v c="${cpu[$n]}" -v m="${peak[$n]}" -v f="${floor[$n]}" -v a="${again[$n]}" \
-        'BEGIN { printf "%8d %9.2f %9.2f %9.1f %9.2f %9.1f %8.2f\n", n, w, c, m / 1024, f, f > 0 ? w / f : 0, a }'
+        'BEGIN { printf "%8d %9.2f %9.2f %9.1f %9.2f %9.1f %8.2f\n", n, w, c, m / 1024, f, (f > 0 ? w / f : 0), a }'
 done
 first=${sizes[0]}; last=${sizes[${#sizes[@]}-1]}
 if [ "$first" != "$last" ]; then

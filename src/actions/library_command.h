@@ -20,8 +20,9 @@ namespace pd {
 // resaved from) each design page names its design file, and designs of one
 // name in several files each get a page.
 // The pages are committed in groups of `pagesPerGroup`, or of what a second
-// makes (each page holds two handles until its group is committed).
-constexpr std::size_t libraryPagesPerGroup = 400;
+// makes (each page holds two handles until its group is committed: 600 at
+// most, below the usual limit of 1,024 a process).
+constexpr std::size_t libraryPagesPerGroup = 300;
 int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err,
                    const std::vector<std::string>& designDirectories = {},
                    std::size_t pagesPerGroup = libraryPagesPerGroup);
