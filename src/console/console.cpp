@@ -79,8 +79,11 @@ void resetConsole(ConsoleBackend* backend) {
 
 void clearScreen() {
     Console& c = theConsole;
-    Cell blank{' ', static_cast<unsigned char>(c.foreground), static_cast<unsigned char>(c.background)};
-    for (int r = c.regionTop; r <= c.regionBottom; ++r) c.cells[r - 1].fill(blank);
+    const Cell blank{' ', static_cast<unsigned char>(c.foreground), static_cast<unsigned char>(c.background)};
+    // One blank row, copied into each row of the region.
+    std::array<Cell, screenColumns> blankRow;
+    blankRow.fill(blank);
+    for (int r = c.regionTop; r <= c.regionBottom; ++r) c.cells[static_cast<std::size_t>(r - 1)] = blankRow;
     c.row = c.regionTop;
     c.column = 1;
     c.wrapped = false;
