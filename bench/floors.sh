@@ -5,7 +5,8 @@
 #     second over its own output)   beside  cp -r of the directory, then sync -f
 #   check of the N designs           beside  cat of the same files
 #   calc of one design               beside  /bin/true, both as whole processes
-#   library of the N designs' root   beside  cat of the root, cp -r of the site, sync -f
+#   library of the N designs' root   beside  cat of the root, cp -r of the site, sync -f;
+#     its peak memory
 #   the interactive batch            bytes per design to the terminal (bench/batch_bytes.sh)
 # Each time is the median of REPEATS runs (3).
 #   bench/floors.sh [POSTDESIGN] [DESIGNS]   (10,000 designs by default)
@@ -94,12 +95,14 @@ fi
 # The library of the designs' quick-help root (a feeder run made it).
 mkdir -p "$work/qh"
 (cd "$work" && "$program" resave --feeder qh lib >/dev/null)
-declare -a library_wall library_floor
+declare -a library_wall library_floor library_peak
 for ((rep = 1; rep <= repeats; ++rep)); do
     rm -rf "$work/site" "$work/site-copy"
     sync -f "$work/qh"
-    read -r w c < <(measure "$program" library qh site)
-    library_wall+=("$w")
+    (cd "$work" && "$timer" -f "%e %M" -o "$work/time.txt" "$program" library qh site >/dev/null 2>"$work/stderr.txt") ||
+        { cat "$work/stderr.txt" >&2; echo "failed: library" >&2; exit 1; }
+    read -r w m < "$work/time.txt"
+    library_wall+=("$w"); library_peak+=("$(awk -v k="$m" 'BEGIN { print k / 1024 }')")
     sync -f "$work/site"
     read -r w1 c < <(measure sh -c 'cat qh/* >/dev/null')
     read -r w2 c < <(measure sh -c 'cp -r site site-copy && sync -f site-copy')
@@ -117,5 +120,6 @@ row "resave, second run, wall" "$(median "${second_wall[@]}")" s "cp -r, sync -f
 row "resave, second run, CPU" "$(median "${second_cpu[@]}")" s "cp -r, sync -f" "$(median "${floor_wall[@]}")" ""
 row "check, wall" "$(median "${check_wall[@]}")" s "cat" "$(median "${cat_wall[@]}")" "at most 2"
 row "calc of one design, per process" "$(median "${calc_wall[@]}")" ms "/bin/true" "$(median "${true_wall[@]}")" "at most 3"
-row "library, wall" "$(median "${library_wall[@]}")" s "cat root, cp -r site" "$(median "${library_floor[@]}")" ""
+row "library, wall" "$(median "${library_wall[@]}")" s "cat root, cp -r site" "$(median "${library_floor[@]}")" "at most 4"
+row "library, peak memory" "$(median "${library_peak[@]}")" MB "-" 0 "under 64"
 printf '%-40s %9s %-3s %-22s %13s %7s  %s\n' "interactive batch, once its list scrolls" "$bytes" B "(per design)" "" "" "at most 400"

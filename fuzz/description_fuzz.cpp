@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_drive.h"
@@ -12,22 +13,23 @@
 
 namespace {
 
-// The lines as the file layer reads them: up to LF, one CR before it dropped.
-std::vector<std::string> linesOf(const std::string& bytes) {
-    std::vector<std::string> lines;
+// The lines as the file layer reads them (up to LF, one CR before it
+// dropped), as views into the bytes.
+std::vector<std::string_view> linesOf(std::string_view bytes) {
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
-        std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
-        if (end == std::string::npos) break;
+        if (end == std::string_view::npos) break;
         start = end + 1;
     }
     return lines;
 }
 
-bool describes(const std::string& line, const std::string& name) {
+bool describes(std::string_view line, const std::string& name) {
     if (line.size() < name.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
@@ -40,14 +42,14 @@ bool describes(const std::string& line, const std::string& name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& drive = pd::fuzz::drive();
-    std::string rest(reinterpret_cast<const char*>(data), size);
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
     std::string name = pd::fuzz::takeLine(rest).substr(0, 12);
     const std::string description = pd::fuzz::takeLine(rest);
     if (name.empty() || name.find_first_of("\\/:*?\r") != std::string::npos || name[0] == '.' ||
         name.find('\0') != std::string::npos)
         return 0;
     drive.put("DESCRIPT.ION", rest);
-    const std::vector<std::string> before = linesOf(rest);
+    const std::vector<std::string_view> before = linesOf(rest);
 
     std::string directory = "T:\\";
     std::string fileName = name;
@@ -63,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::size_t updateCalls = updating.calls();
-    const std::vector<std::string> after = linesOf(drive.get("DESCRIPT.ION"));
+    const std::string updated = drive.get("DESCRIPT.ION");
+    const std::vector<std::string_view> after = linesOf(updated);
     int own = -1;
     for (std::size_t i = 0; i < before.size(); ++i)
         if (describes(before[i], name)) own = static_cast<int>(i);
@@ -82,7 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (own < 0 && found != entry) pd::fuzz::fault("the added description is not found");
     // Once more with a file call failing: the file is as it was, or updated
     // in place (the same lines, the file's own one replaced).
-    const std::string updated = drive.get("DESCRIPT.ION");
     pd::fuzz::withFailingCall(data, size, updateCalls, [&] {
         std::string d = "T:\\";
         std::string f = name;

@@ -58,12 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     removeFile("F.VHD");
     // Each round reads into the state the last one left, as a user loads
     // one design after another.
-    // The state is set back to the start by assignment, which keeps its
-    // storage from one input to the next.
-    static pd::DesignState s;
-    s = startState();
+    // Every input starts from the start state. A file the reader refuses
+    // leaves the state as it was, so the state is set back only after a
+    // file was read.
+    static pd::DesignState s = startState();
+    static bool atStart = true;
+    if (!atStart) s = startState();
+    atStart = true;
     const pd::fuzz::CallCount reading;
     if (!readInto(s, "IN.VHD")) return 0;
+    atStart = false;
     const std::size_t readCalls = reading.calls();
     const pd::fuzz::CallCount writing;
     if (!writeFrom(s, "A.VHD")) return 0;
@@ -85,8 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             pd::fuzz::fault("a write that met a failure left a torn file");
     }
 
+    // A round that writes the file it read has nothing more to show: the
+    // next one would read the same text again.
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    if (drive.get("A.VHD") == input) return 0;
     if (!readInto(s, "A.VHD")) pd::fuzz::fault("a written design file does not read back");
     if (!writeFrom(s, "B.VHD")) pd::fuzz::fault("a design read back cannot be written");
+    if (drive.get("B.VHD") == drive.get("A.VHD")) return 0;
     if (!readInto(s, "B.VHD")) pd::fuzz::fault("a design file written twice does not read back");
     if (!writeFrom(s, "C.VHD")) pd::fuzz::fault("a design read back twice cannot be written");
     if (drive.get("B.VHD") != drive.get("C.VHD")) pd::fuzz::fault("the design file changes on every round");

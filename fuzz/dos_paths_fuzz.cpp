@@ -24,7 +24,7 @@ std::string upper(std::string text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     pd::fuzz::Drive drive;  // a fresh drive: the names are this input's alone
-    std::string rest(reinterpret_cast<const char*>(data), size);
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
     const std::string pattern = pd::fuzz::takeLine(rest);
     const std::string path = pd::fuzz::takeLine(rest);
     std::set<std::string> made;  // upper case

@@ -43,10 +43,10 @@ inline Drive& drive() {
 }
 
 // The input's text up to its next LF, taken off the rest.
-inline std::string takeLine(std::string& rest) {
-    std::size_t end = rest.find('\n');
-    std::string line = rest.substr(0, end);
-    rest = end == std::string::npos ? "" : rest.substr(end + 1);
+inline std::string takeLine(std::string_view& rest) {
+    const std::size_t end = rest.find('\n');
+    std::string line(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     return line;
 }
 

@@ -14,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& drive = pd::fuzz::drive();
-    std::string rest(reinterpret_cast<const char*>(data), size);
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
     const std::string original = pd::fuzz::takeLine(rest);  // the file's first line
     drive.memory.makeDirectories("/t/h");
     drive.memory.makeDirectories("/t/o");

@@ -1,9 +1,13 @@
 #include "actions/library_command.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <unordered_set>
 
 #include "actions/batch_loop.h"
 #include "actions/command_design.h"
@@ -29,15 +33,13 @@ std::vector<std::string_view> rootFileNames() {
     return {categoryPageName, indexFileNames[0], indexFileNames[1], indexFileNames[2], feederFileName};
 }
 
-std::string readWhole(const std::string& dosName) {
+// Reads one file of the root line by line into the reader.
+void readRootFile(const std::string& dosName, const std::string& fileName, QuickHelpReader& reader) {
     DosFile file = openFile(dosName, FileMode::Read);
-    std::string bytes;
-    while (!atEnd(file)) {
-        bytes += readLine(file);
-        bytes += '\n';
-    }
+    reader.startFile(fileName);
+    while (!atEnd(file)) reader.addLine(readLine(file));
+    reader.endFile();
     closeFile(file);
-    return bytes;
 }
 
 std::string joined(const std::string& directory, std::string_view name) {
@@ -79,9 +81,18 @@ std::vector<DesignFileName> designFilesOf(const std::vector<std::string>& direct
     return files;
 }
 
-// The pages go in groups of this many, each committed as one unit (each
-// holds two handles per page open until then).
-constexpr std::size_t pagesPerCommit = 128;
+// The pages go in groups by count and of what a second makes, each
+// committed as one unit, so that a slow disk still shows pages coming.
+constexpr double secondsPerCommit = 1.0;
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The run stops at the next page after a signal.
+struct Interrupted {};
+// The feeder file read a second time is not what the first pass read.
+struct RootChanged {};
 
 // The list of the pages this program wrote in OUTDIR, one file name a
 // line: a page of an earlier run that the site no longer has is removed,
@@ -137,10 +148,60 @@ void removeLink(const std::string& dosName) {
     if (hostFiles().status(hostPathOf(dosName), st, false) == 0 && st.kind == HostKind::Link) deleteFile(dosName);
 }
 
+// The pages into OUTDIR: each page's text goes to its temporary file as it
+// is made, and the pages are committed in groups by count and by time.
+struct SiteWriter final : PageSink {
+    const std::string& outDir;
+    std::size_t& written;  // the pages in place
+    std::string hostDir;
+    // The names in OUTDIR (upper case) when the run began to write there: a
+    // page of none of them is new, and is written without a lookup.
+    std::unordered_set<std::string> present;
+    WriteGroup group;
+    DosFile file;
+    std::size_t staged = 0;
+    std::size_t pagesPerGroup = libraryPagesPerGroup;
+    double groupSince = steadySeconds();
+
+    SiteWriter(const std::string& directory, std::size_t& placed) : outDir(directory), written(placed) {
+        hostDir = hostPathOf(outDir);
+        while (hostDir.size() > 1 && hostDir.back() == '/') hostDir.pop_back();
+        std::vector<HostEntry> entries;
+        if (int error = hostFiles().list(hostDir, entries))
+            throw PlatformError("cannot read", outDir, hostDir, std::strerror(error));
+        for (const HostEntry& e : entries) present.insert(upperCase(e.name));
+        // OUTDIR is this run's alone (locked): one sync of its file system
+        // puts a whole group's pages on disk.
+        group.sync = CommitSync::WholeFileSystem;
+    }
+
+    void startPage(const std::string& fileName) override {
+        if (interruptingSignal() != 0) throw Interrupted{};
+        if (!present.count(upperCase(fileName))) {
+            file = openNewFile(outDir, hostDir, fileName);
+            return;
+        }
+        removeLink(outDir + fileName);
+        file = openFile(outDir + fileName, FileMode::Write);
+    }
+    void addText(std::string_view text) override { writeText(file, text, Ending::None); }
+    void endPage() override {
+        closeFile(file, &group);
+        file = DosFile();
+        ++staged;
+        if (group.files.size() >= pagesPerGroup || steadySeconds() - groupSince >= secondsPerCommit) commit();
+    }
+    void commit() {
+        commitGroup(group);
+        written = staged;
+        groupSince = steadySeconds();
+    }
+};
+
 }  // namespace
 
 int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err,
-                   const std::vector<std::string>& designDirectories) {
+                   const std::vector<std::string>& designDirectories, std::size_t pagesPerGroup) {
     std::optional<std::string> root = commandDosPath(rootHost, err);
     if (!root) return 1;
     try {
@@ -155,8 +216,13 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
     }
     const std::string rootDos = directoryWithBackslash(*root);
 
-    std::vector<QuickHelpSource> sources;
+    // First pass: every file of the root, the designs' own contexts
+    // digested (their figures and links kept, their text dropped).
+    SiteDigests digests;
+    QuickHelpReader reader;
+    reader.digest = [&](HelpContext& c) { digestContext(digests, c); };
     std::vector<std::string> missing;
+    bool feederRead = false;
     try {
         for (std::string_view name : rootFileNames()) {
             const std::string dosName = rootDos + std::string(name);
@@ -164,25 +230,26 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
                 missing.emplace_back(name);
                 continue;
             }
-            sources.push_back({std::string(name), readWhole(dosName)});
+            readRootFile(dosName, std::string(name), reader);
+            feederRead = feederRead || name == feederFileName;
         }
     } catch (const PlatformError& e) {
         err << "postdesign: " << e.what() << "\n";
         return 1;
     }
-    if (sources.empty()) {
+    if (missing.size() == rootFileNames().size()) {
         err << "postdesign: cannot read " << rootHost << ": it holds none of the quick-help files ("
             << feederFileName << ", " << categoryPageName << ", VEHIND?.TXT)\n";
         return 1;
     }
 
-    const QuickHelpRoot help = readQuickHelpFiles(sources);
-    sources = {};  // the contexts hold what the pages need
-    const LibrarySite site = buildLibrarySite(help, missing, designFilesOf(designDirectories, err));
+    LibrarySiteMaker maker(std::move(reader.root), missing, designFilesOf(designDirectories, err), std::move(digests));
+    reader = QuickHelpReader();
     for (const std::string& name : missing)
         err << "postdesign: " << joined(rootHost, name) << ": not found; its page says so\n";
-    for (const HelpWarning& w : help.warnings) printWarning(err, rootHost, w);
-    for (const HelpWarning& w : site.warnings) printWarning(err, rootHost, w);
+    for (const HelpWarning& w : maker.readerWarnings()) printWarning(err, rootHost, w);
+    for (const HelpWarning& w : maker.siteWarnings()) printWarning(err, rootHost, w);
+    const std::size_t pageCount = maker.pageNames().size();
 
     std::optional<std::string> outDos = commandDosPath(outHost, err);
     if (!outDos) return 1;
@@ -204,46 +271,61 @@ int libraryCommand(const std::string& rootHost, const std::string& outHost, std:
         // leaves no page of its own unlisted.
         const std::set<std::string> earlier = readPageList(outDir);
         std::set<std::string> pages;
-        for (const SitePage& p : site.pages)
-            if (isPageName(p.fileName)) pages.insert(p.fileName);
-        std::set<std::string> listed = earlier;
-        listed.insert(pages.begin(), pages.end());
-        if (listed != earlier) writePageList(outDir, listed);
-        WriteGroup group;
-        std::size_t staged = 0;
-        for (const SitePage& p : site.pages) {
-            if (interruptingSignal() != 0) break;
-            removeLink(outDir + p.fileName);
-            DosFile file = openFile(outDir + p.fileName, FileMode::Write);
-            writeText(file, p.html, Ending::None);
-            closeFile(file, &group);
-            ++staged;
-            if (group.files.size() >= pagesPerCommit) {
-                commitGroup(group);
-                written = staged;
-            }
+        for (const std::string& name : maker.pageNames())
+            if (isPageName(name)) pages.insert(name);
+        // (Without a copy of the names: a site of many designs holds them once.)
+        const bool newPages = !std::includes(earlier.begin(), earlier.end(), pages.begin(), pages.end());
+        const bool stalePages = !std::includes(pages.begin(), pages.end(), earlier.begin(), earlier.end());
+        if (newPages) {
+            std::set<std::string> listed = earlier;
+            listed.insert(pages.begin(), pages.end());
+            writePageList(outDir, listed);
         }
-        commitGroup(group);
-        written = staged;
+
+        // Each page goes to its temporary file as it is made; the group is
+        // committed by count and by time.
+        SiteWriter sink(outDir, written);
+        sink.pagesPerGroup = std::max<std::size_t>(pagesPerGroup, 1);
+        try {
+            maker.makePages(sink);
+            // Second pass: the feeder file again, each design's pages made
+            // from its whole context.
+            if (feederRead) {
+                const std::string feeder = rootDos + std::string(feederFileName);
+                QuickHelpReader again;
+                again.each = [&](HelpContext&& c) {
+                    if (!maker.makeDesignPages(std::move(c), sink)) throw RootChanged{};
+                };
+                readRootFile(feeder, std::string(feederFileName), again);
+            }
+            if (maker.designPagesLeft() != 0) throw RootChanged{};
+            maker.makeIndexPages(sink);
+        } catch (const Interrupted&) {
+        }
+        sink.commit();
         // The pages of designs no longer in ROOT go; then the list names
         // only the pages there are.
-        if (interruptingSignal() == 0 && listed != pages) {
+        if (interruptingSignal() == 0 && stalePages) {
             for (const std::string& name : earlier)
                 if (!pages.count(name) && isOwnPage(outDir + name)) deleteFile(outDir + name);
             writePageList(outDir, pages);
         }
+    } catch (const RootChanged&) {
+        err << "postdesign: " << joined(rootHost, feederFileName)
+            << ": changed while the site was made; the pages written are whole, run library again\n";
+        return 1;
     } catch (const PlatformError& e) {
-        if (interruptingSignal() == 0 || written == site.pages.size()) {
+        if (interruptingSignal() == 0 || written == pageCount) {
             err << "postdesign: " << e.what() << "\n";
             return 1;
         }
     }
-    if (const int signal = interruptingSignal(); signal != 0 && written < site.pages.size()) {
+    if (const int signal = interruptingSignal(); signal != 0 && written < pageCount) {
         if (signal != SIGPIPE)
-            err << "postdesign: interrupted after " << written << " of " << site.pages.size() << " pages\n";
+            err << "postdesign: interrupted after " << written << " of " << pageCount << " pages\n";
         return 128 + signal;
     }
-    out << site.pages.size() << " pages written to " << outHost << "; open "
+    out << pageCount << " pages written to " << outHost << "; open "
         << joined(outHost, "index.html") << "\n";
     return 0;
 }

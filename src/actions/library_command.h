@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,12 @@ namespace pd {
 // With `designDirectories` (host paths: the directories the designs were
 // resaved from) each design page names its design file, and designs of one
 // name in several files each get a page.
+// The pages are committed in groups of `pagesPerGroup`, or of what a second
+// makes (each page holds two handles until its group is committed: 600 at
+// most, below the usual limit of 1,024 a process).
+constexpr std::size_t libraryPagesPerGroup = 300;
 int libraryCommand(const std::string& rootHost, const std::string& outHost, std::ostream& out, std::ostream& err,
-                   const std::vector<std::string>& designDirectories = {});
+                   const std::vector<std::string>& designDirectories = {},
+                   std::size_t pagesPerGroup = libraryPagesPerGroup);
 
 }  // namespace pd

@@ -59,13 +59,29 @@ std::string hashedFileName(std::string_view prefix, std::string_view name) {
 }
 
 // No glyph of a byte is one of the escaped characters but the byte itself,
-// so escaping the glyphs' text escapes exactly those bytes.
-std::string htmlText(std::string_view cp437) { return htmlEscaped(cp437ScreenText(cp437, true)); }
+// so escaping the glyphs' text escapes exactly those bytes. In one pass: a
+// printable ASCII byte is its own glyph (the profiles are mostly those).
+std::string htmlText(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size() + cp437.size() / 8);
+    for (char ch : cp437) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == '&' || byte == '<' || byte == '>' || byte == '"' || byte == '\'')
+            appendEscaped(out, static_cast<char32_t>(byte));
+        else if (byte >= 0x20 && byte < 0x7F)
+            out += ch;
+        else
+            appendUtf8(out, byte == '\t' ? U'\t' : cp437Glyph(byte));
+    }
+    return out;
+}
 
 std::string utf8Text(std::string_view cp437) { return cp437ScreenText(cp437, true); }
 
 std::string htmlEscaped(std::string_view utf8) {
+    if (utf8.find_first_of("&<>\"'") == std::string_view::npos) return std::string(utf8);
     std::string out;
+    out.reserve(utf8.size() + 16);
     for (char ch : utf8) {
         if (ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'')
             appendEscaped(out, static_cast<char32_t>(ch));

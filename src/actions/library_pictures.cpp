@@ -88,6 +88,12 @@ std::string figureBars(const ProfileFigures& f) {
 }
 
 std::string speedCostPicture(const std::vector<PictureDot>& dots) {
+    std::string svg;
+    speedCostPicture(dots, [&](std::string_view piece) { svg += piece; });
+    return svg;
+}
+
+void speedCostPicture(const std::vector<PictureDot>& dots, const std::function<void(std::string_view)>& out) {
     constexpr double width = 720, height = 380, left = 70, right = 40, top = 20, bottom = 50;
     constexpr double plotW = width - left - right, plotH = height - top - bottom;
     std::string svg = "<svg class=\"scatter\" role=\"img\" aria-label=\"Speed against cost, one dot per design\" "
@@ -99,7 +105,8 @@ std::string speedCostPicture(const std::vector<PictureDot>& dots) {
     svg += rect(left, top, plotW, plotH, "fill=\"#f8f9fa\" stroke=\"#adb5bd\"");
     if (shown.empty()) {
         svg += text(left + 20, top + plotH / 2, "No design shows both a cost and a speed.");
-        return svg + "</svg>";
+        out(svg + "</svg>");
+        return;
     }
     double lowCost = shown.front()->cost, highCost = lowCost, highSpeed = 0;
     for (const PictureDot* d : shown) {
@@ -144,8 +151,12 @@ std::string speedCostPicture(const std::vector<PictureDot>& dots) {
         svg += "<a class=\"dot\" href=\"" + htmlEscaped(d->href) + "\"><circle cx=\"" + coordinate(xOf(d->cost)) +
                "\" cy=\"" + coordinate(yOf(d->speed)) + "\" r=\"6\" fill=\"" + kindColour(d->craftKind) +
                "\" fill-opacity=\"0.8\" stroke=\"#212529\"><title>" + htmlEscaped(d->label) + "</title></circle></a>";
+        if (svg.size() >= 64 * 1024) {
+            out(svg);
+            svg.clear();
+        }
     }
-    return svg + "</svg>";
+    out(svg + "</svg>");
 }
 
 }  // namespace pd

@@ -3,7 +3,9 @@
 // of every design.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "profile/profile_figures.h"
@@ -25,6 +27,8 @@ struct PictureDot {
 // Speed (kph) against cost (credits, a logarithmic scale), one dot per design
 // coloured by its craft kind, each dot a link to its page.
 std::string speedCostPicture(const std::vector<PictureDot>& dots);
+// The same handed to `out` in pieces, for a picture of many designs.
+void speedCostPicture(const std::vector<PictureDot>& dots, const std::function<void(std::string_view)>& out);
 
 // The words for craft kinds 1, 2 and 3 in the pictures and the main index.
 inline constexpr std::string_view craftKindWords[] = {"Ground vehicle", "Aircraft", "Helicopter"};

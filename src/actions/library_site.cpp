@@ -22,10 +22,8 @@ namespace {
 constexpr std::string_view siteName = "Design library";
 constexpr std::string_view kindIndexTitles[] = {"Vehicle Index", "Aircraft Index", "Helicopter Index"};
 
-// A whole page. `scriptFile` is a script of the site that the page loads
-// before its own `script`.
-std::string page(const std::string& title, const std::string& body, const std::string& script = "",
-                 const std::string& scriptFile = "") {
+// A page's text up to its body.
+std::string pageHead(const std::string& title) {
     std::string nav = "<nav><a href=\"index.html\">Main Index</a><a href=\"category.html\">Category</a>"
                       "<a href=\"vehicles.html\">Vehicle Index</a><a href=\"aircraft.html\">Aircraft Index</a>"
                       "<a href=\"helicopters.html\">Helicopter Index</a></nav>\n";
@@ -33,11 +31,43 @@ std::string page(const std::string& title, const std::string& body, const std::s
                        "<meta name=\"generator\" content=\"postdesign library\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n<link rel=\"icon\" href=\"data:,\">\n"
                        "<noscript><style>.t{display:none}</style></noscript>\n<title>" + htmlEscaped(title) + "</title>\n<style>" + libraryStyle + "</style>\n</head>\n<body>\n" +
-                       nav + "<main>\n" + body + "</main>\n";
+                       nav + "<main>\n";
+    return html;
+}
+
+// A page's text after its body. `scriptFile` is a script of the site that
+// the page loads before its own `script`.
+std::string pageTail(const std::string& script, const std::string& scriptFile) {
+    std::string html = "</main>\n";
     if (!scriptFile.empty()) html += "<script src=\"" + scriptFile + "\"></script>\n";
     if (!script.empty()) html += "<script>" + script + "</script>\n";
     return html + "</body>\n</html>\n";
 }
+
+// A page's text on its way to the sink, handed over in blocks, so that an
+// index of many designs is never held whole.
+class PageText {
+public:
+    PageText(PageSink& sink, const std::string& fileName) : sink_(sink) { sink_.startPage(fileName); }
+    PageText& operator+=(std::string_view text) {
+        text_ += text;
+        if (text_.size() >= blockSize) flush();
+        return *this;
+    }
+    void end() {
+        flush();
+        sink_.endPage();
+    }
+
+private:
+    static constexpr std::size_t blockSize = 64 * 1024;
+    PageSink& sink_;
+    std::string text_;
+    void flush() {
+        if (!text_.empty()) sink_.addText(text_);
+        text_.clear();
+    }
+};
 
 std::string note(const std::string& text) { return "<p class=\"note\">" + text + "</p>\n"; }
 
@@ -46,6 +76,24 @@ std::string place(const HelpPlace& p) { return htmlText(p.fileName) + " line " +
 std::string shownName(std::string_view name) {
     std::string trimmed = withoutTrailingBlanks(name);
     return trimmed.empty() ? std::string("(no name)") : trimmed;
+}
+
+bool isFixedContext(std::string_view name) {
+    if (name == categoryContext || name == mainIndexContext || name == allKindsContext) return true;
+    return kindIndexSlot(name) >= 0;
+}
+
+// A design's own context: one of the feeder file, but a fixed index.
+bool isDesignContext(const HelpContext& c) {
+    return upperCase(c.declared.fileName) == feederFileName && !isFixedContext(c.name);
+}
+
+// A check of a context's text, to know it again when it is read a second time.
+std::uint64_t checkOf(const HelpContext& c) {
+    std::uint64_t check = std::hash<std::string_view>{}(c.name) ^ (c.cutShort ? 1 : 0);
+    for (const HelpLine& line : c.lines)
+        check = (check ^ std::hash<std::string_view>{}(line.text)) * 1099511628211ull + 0x9e3779b97f4a7c15ull;
+    return check;
 }
 
 struct Entry {
@@ -60,17 +108,25 @@ struct Entry {
 };
 
 
-struct Builder {
-    const QuickHelpRoot& root;
-    const std::vector<std::string>& missingFiles;
-    const std::vector<DesignFileName>& designFiles;
-    const PageSink& sink;
+}  // namespace
+
+struct SiteBuilder {
+    QuickHelpRoot root;
+    std::vector<std::string> missingFiles;
+    std::vector<DesignFileName> designFiles;
+    SiteDigests digests;
+    PageSink* sink = nullptr;
     LibrarySite site;
     std::map<std::string, std::string> fileOf;
     std::set<std::string> usedFiles;
     std::map<std::string, int> kindOfIndexed;  // target -> craft kind of the index that links it
-    std::set<std::string> declared;
+    std::set<std::string> declared;  // the fixed contexts that a file declares
+    std::vector<std::pair<std::string, HelpPlace>> missing;  // linked, declared nowhere; first link
     std::vector<Entry> entries;
+    std::map<std::string, std::vector<const Entry*>> designsOf;  // the designs with a context, by name
+    std::unordered_map<int, std::vector<const Entry*>> digestedAt;  // by the feeder line of their context
+    std::size_t digestedLeft = 0;
+    std::vector<std::string> pageNames;
 
     std::string claim(std::string file, std::string_view name) {
         if (usedFiles.count(file)) file = hashedFileName("d-", name);
@@ -80,15 +136,36 @@ struct Builder {
         return file;
     }
 
-    // A page of the site, its title followed by the site's name.
+    // A page of the site, its title followed by the site's name; its body
+    // follows, then closePage.
+    PageText openPage(const std::string& file, const std::string& title) {
+        PageText out(*sink, file);
+        out += pageHead(title + " · " + std::string(siteName));
+        return out;
+    }
+    static void closePage(PageText& out, const std::string& script = "", const std::string& scriptFile = "") {
+        out += pageTail(script, scriptFile);
+        out.end();
+    }
     void addPage(const std::string& file, const std::string& title, const std::string& body,
-                 const std::string& script = "") {
-        sink(SitePage{file, page(title + " · " + std::string(siteName), body, script)});
+                 const std::string& script = "", const std::string& scriptFile = "") {
+        PageText out = openPage(file, title);
+        out += body;
+        closePage(out, script, scriptFile);
     }
 
-    bool isFixed(std::string_view name) const {
-        if (name == categoryContext || name == mainIndexContext || name == allKindsContext) return true;
-        return kindIndexSlot(name) >= 0;
+    static bool isFixed(std::string_view name) { return isFixedContext(name); }
+
+    bool digested(const HelpContext& c) const { return isDesignContext(c) && digests.checks.count(c.declared.line); }
+
+    // A digested design's figures move to its entry (each declaration has one at most).
+    ProfileFigures figuresOf(const HelpContext& c) {
+        if (!digested(c)) return profileFigures(c);
+        auto found = digests.figures.find(c.declared.line);
+        if (found == digests.figures.end()) return {};
+        ProfileFigures f = std::move(found->second);
+        digests.figures.erase(found);
+        return f;
     }
 
     void nameFiles() {
@@ -98,7 +175,7 @@ struct Builder {
         usedFiles.insert("compare.html");
         usedFiles.insert("designs.js");
         for (const HelpContext& c : root.contexts) {
-            declared.insert(c.name);
+            if (isFixed(c.name)) declared.insert(c.name);
             fileOf[c.name] = claim(contextFileName(c.name), c.name);
         }
         for (std::string_view fixed : {categoryContext, kindIndexContexts[0], kindIndexContexts[1], kindIndexContexts[2]})
@@ -109,7 +186,6 @@ struct Builder {
 
     // Every link's target gets a page; one that no file declares gets a page that says so.
     void resolveLinks() {
-        std::vector<std::pair<std::string, HelpPlace>> missing;
         std::set<std::string> missingNames;
         for (const HelpContext& c : root.contexts) {
             const int slot = kindIndexSlot(c.name);
@@ -129,12 +205,6 @@ struct Builder {
             }
         }
         for (const auto& [target, at] : missing) {
-            const std::string title = shownName(target);
-            std::string body = "<h1>" + htmlText(title) + "</h1>\n" +
-                               note("No file of the quick-help root declares the context \"" +
-                                    htmlText(withoutTrailingBlanks(target)) + "\" (first linked from " + place(at) +
-                                    "): there is no profile for it in " + std::string(feederFileName) + ".");
-            addPage(fileOf[target], utf8Text(title), body);
             auto kind = kindOfIndexed.find(target);
             if (kind != kindOfIndexed.end()) {
                 Entry e{target, fileOf[target], kind->second, {}, false, nullptr, "", false};
@@ -143,20 +213,31 @@ struct Builder {
         }
     }
 
-    std::string linesBlock(const HelpContext& c) {
-        std::string pre = "<pre class=\"profile\">";
-        for (const HelpLine& line : c.lines) {
+    void missingPages() {
+        for (const auto& [target, at] : missing) {
+            const std::string title = shownName(target);
+            std::string body = "<h1>" + htmlText(title) + "</h1>\n" +
+                               note("No file of the quick-help root declares the context \"" +
+                                    htmlText(withoutTrailingBlanks(target)) + "\" (first linked from " + place(at) +
+                                    "): there is no profile for it in " + std::string(feederFileName) + ".");
+            addPage(fileOf[target], utf8Text(title), body);
+        }
+    }
+
+    void linesBlock(PageText& out, const std::vector<HelpLine>& lines) {
+        out += "<pre class=\"profile\">";
+        for (const HelpLine& line : lines) {
             if (line.link) {
                 const std::string& file = fileOf[line.link->target];
                 const bool missing = file.starts_with("missing-");
-                pre += htmlText(line.before) + "<a href=\"" + file + "\"" + (missing ? " class=\"missing\"" : "") +
+                out += htmlText(line.before) + "<a href=\"" + file + "\"" + (missing ? " class=\"missing\"" : "") +
                        ">" + htmlText(line.link->text) + "</a>";
             } else {
-                pre += htmlText(line.text);
+                out += htmlText(line.text);
             }
-            pre += "\n";
+            out += "\n";
         }
-        return pre + "</pre>\n";
+        out += "</pre>\n";
     }
 
     std::string titleOf(const HelpContext& c) const {
@@ -165,9 +246,7 @@ struct Builder {
         return utf8Text(shownName(c.name));
     }
 
-    bool isDesign(const HelpContext& c) const {
-        return upperCase(c.declared.fileName) == feederFileName && !isFixed(c.name);
-    }
+    static bool isDesign(const HelpContext& c) { return isDesignContext(c); }
 
     // The designs of the feeder file, with the figures their profiles show,
     // by name without regard to case, then as written, then in the order of
@@ -187,7 +266,7 @@ struct Builder {
             const std::size_t count = std::max<std::size_t>(1, std::min(files.size(), declarations.size()));
             for (std::size_t j = 0; j < count; ++j) {
                 const HelpContext& d = *declarations[declarations.size() - count + j];
-                Entry e{c.name, fileOf[c.name], 0, profileFigures(d), true, &d, "", j > 0};
+                Entry e{c.name, fileOf[c.name], 0, figuresOf(d), true, &d, "", j > 0};
                 if (!files.empty()) e.designFile = files[files.size() - count + j]->path;
                 if (j > 0) e.file = claim(hashedFileName("d-", c.name + "\n" + e.designFile), c.name + "\n" + e.designFile);
                 if (e.figures.craftKind == 0) {
@@ -205,6 +284,31 @@ struct Builder {
             return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
         });
         for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
+        keyed = {};
+        entries.shrink_to_fit();
+        for (const Entry& e : entries) {
+            if (!e.context) continue;
+            designsOf[e.name].push_back(&e);
+            if (digested(*e.context)) {
+                digestedAt[e.context->declared.line].push_back(&e);
+                ++digestedLeft;
+            }
+        }
+    }
+
+    // The file of every page, each once, before any page is made.
+    void namePages() {
+        for (const auto& [target, at] : missing) pageNames.push_back(fileOf[target]);
+        for (const HelpContext& c : root.contexts) {
+            if (!isDesign(c)) {
+                pageNames.push_back(fileOf[c.name]);
+                continue;
+            }
+            for (const Entry* e : designsOf[c.name]) pageNames.push_back(e->file);
+        }
+        for (std::string_view context : {categoryContext, kindIndexContexts[0], kindIndexContexts[1], kindIndexContexts[2]})
+            if (!declared.count(std::string(context))) pageNames.push_back(fileOf[std::string(context)]);
+        for (const char* file : {"index.html", "compare.html", "designs.js"}) pageNames.emplace_back(file);
     }
 
     // The name a design is shown by: a second design of the same name with its file.
@@ -214,8 +318,9 @@ struct Builder {
         return name;
     }
 
-    // The page of one design: its file, the date of its profile, its bars and its profile.
-    void designPage(const Entry& e, const std::vector<const Entry*>& sameName) {
+    // The page of one design: its file, the date of its profile, its bars and
+    // its profile (`lines`, the whole context's).
+    void designPage(const Entry& e, const std::vector<HelpLine>& lines, const std::vector<const Entry*>& sameName) {
         const HelpContext& c = *e.context;
         const std::string title = titleOf(c) + (e.another ? " (" + e.designFile + ")" : "");
         std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n";
@@ -237,17 +342,20 @@ struct Builder {
         if (!e.figures.date.empty()) meta += (meta.empty() ? "Profile of " : " \u00b7 profile of ") + htmlText(e.figures.date);
         if (!meta.empty()) body += "<p class=\"meta\">" + meta + "</p>\n";
         body += figureBars(e.figures);
-        body += linesBlock(c);
-        addPage(e.file, title, body);
+        PageText out = openPage(e.file, title);
+        out += body;
+        linesBlock(out, lines);
+        closePage(out);
     }
 
+    // The pages of the contexts as held; a digested design's wait for its
+    // context to be read again.
     void contextPages() {
-        std::map<std::string, std::vector<const Entry*>> designsOf;
-        for (const Entry& e : entries)
-            if (e.context) designsOf[e.name].push_back(&e);
         for (const HelpContext& c : root.contexts) {
             if (isDesign(c)) {
-                for (const Entry* e : designsOf[c.name]) designPage(*e, designsOf[c.name]);
+                const std::vector<const Entry*>& sameName = designsOf[c.name];
+                for (const Entry* e : sameName)
+                    if (!digested(*e->context)) designPage(*e, e->context->lines, sameName);
                 continue;
             }
             const std::string title = titleOf(c);
@@ -259,9 +367,14 @@ struct Builder {
                 body += note("An earlier context of the same name (" + place(p) + ") was replaced by this later one (" +
                              place(c.declared) + ").");
             const int slot = kindIndexSlot(c.name);
-            if (slot >= 0) body += designIndex(slot + 1) + "<h2>As " + htmlText(c.declared.fileName) + " lists them</h2>\n";
-            body += linesBlock(c);
-            addPage(fileOf[c.name], title, body, slot >= 0 ? indexScript : "");
+            PageText out = openPage(fileOf[c.name], title);
+            out += body;
+            if (slot >= 0) {
+                designIndex(out, slot + 1);
+                out += "<h2>As " + htmlText(c.declared.fileName) + " lists them</h2>\n";
+            }
+            linesBlock(out, c.lines);
+            closePage(out, slot >= 0 ? indexScript : "");
         }
     }
 
@@ -273,8 +386,10 @@ struct Builder {
             std::string body = "<h1>" + htmlEscaped(title) + "</h1>\n" +
                                note(absent ? "The quick-help root holds no " + std::string(file) + "."
                                            : "No file of the quick-help root declares this page.");
-            if (kind > 0) body += designIndex(kind);
-            addPage(fileOf[std::string(context)], std::string(title), body, kind > 0 ? indexScript : "");
+            PageText out = openPage(fileOf[std::string(context)], std::string(title));
+            out += body;
+            if (kind > 0) designIndex(out, kind);
+            closePage(out, kind > 0 ? indexScript : "");
         };
         add(categoryContext, "Category", categoryPageName, 0);
         for (int i = 0; i < 3; ++i) add(kindIndexContexts[i], kindIndexTitles[i], indexFileNames[i], i + 1);
@@ -320,56 +435,64 @@ struct Builder {
 
     // The designs of one craft kind (0: all) as a table, with the picture of
     // their speed against their cost.
-    std::string designIndex(int kind) const {
+    void designIndex(PageText& out, int kind) const {
         std::vector<PictureDot> dots;
-        std::string rows;
         std::size_t count = 0;
         for (const Entry& e : entries) {
             if (kind > 0 && e.kind != kind) continue;
             ++count;
             const ProfileFigures& f = e.figures;
-            const std::string name = shownName(e.name);
+            if (f.cost && f.maxSpeed) dots.push_back({utf8Text(shownName(e.name)), e.file, e.kind, *f.cost, *f.maxSpeed});
+        }
+        auto head = [](const char* key, const char* label, bool number) {
+            return std::string("<th data-k=\"") + key + "\"" + (number ? " data-type=\"n\"" : "") +
+                   "><button type=\"button\">" + label + "</button></th>";
+        };
+        out += "<p>" + std::to_string(count) + (count == 1 ? " design" : " designs") +
+               ". Press a column's heading to sort by it. The check mark is the profile's: volume within "
+               "the hull and weight within the lift (the profile does not show the power used).</p>\n" +
+               findForm(kind == 0) + "<h2>Speed against cost</h2>\n";
+        speedCostPicture(dots, [&](std::string_view piece) { out += piece; });
+        dots = {};
+        out += "\n<h2>Designs</h2>\n<div class=\"scroll\"><table class=\"designs\">\n<thead><tr>"
+               "<th class=\"t\">Compare</th>" + head("name", "Design", false) + head("kind", "Kind", true) + head("tl", "TL", true) +
+               head("volume", "Volume (kl)", true) + head("mass", "Mass (tons)", true) +
+               head("cost", "Cost", true) + head("speed", "Speed (kph)", true) + head("valid", "Valid", true) +
+               "</tr></thead>\n<tbody>\n";
+        for (const Entry& e : entries) {
+            if (kind > 0 && e.kind != kind) continue;
+            const ProfileFigures& f = e.figures;
             std::string link = "<a href=\"" + e.file + "\">" + shownDesign(e) + "</a>";
             if (!e.profile) link += " (no profile)";
             const std::string kindWord = e.kind >= 1 && e.kind <= 3 ? std::string(craftKindWords[e.kind - 1]) : "";
             std::optional<bool> valid = withinShownLimits(f);
             const std::string mark = !valid ? "" : *valid ? utf8Text(std::string(1, checkMark)) : "No";
             const std::string cost = f.cost ? moneyText(static_cast<float>(*f.cost)) : "";
-            rows += "<tr><td class=\"t\"><input type=\"checkbox\"></td><td>" + link + "</td>" + cell(kindWord, e.kind ? std::to_string(e.kind) : "", false) +
+            out += "<tr><td class=\"t\"><input type=\"checkbox\"></td><td>" + link + "</td>" + cell(kindWord, e.kind ? std::to_string(e.kind) : "", false) +
                     cell(htmlText(f.techCode), sortNumber(f.techLevel), true) +
                     cell(figureText(f.hullCapacity, 1), sortNumber(f.hullCapacity), true) +
                     cell(figureText(f.loadedTons, 2), sortNumber(f.loadedTons), true) +
                     cell(htmlEscaped(cost), sortNumber(f.cost), true) +
                     cell(figureText(f.maxSpeed, 1), sortNumber(f.maxSpeed), true) +
                     cell(mark, !valid ? "" : *valid ? "1" : "0", false) + "</tr>\n";
-            if (f.cost && f.maxSpeed) dots.push_back({utf8Text(name), e.file, e.kind, *f.cost, *f.maxSpeed});
         }
-        auto head = [](const char* key, const char* label, bool number) {
-            return std::string("<th data-k=\"") + key + "\"" + (number ? " data-type=\"n\"" : "") +
-                   "><button type=\"button\">" + label + "</button></th>";
-        };
-        return "<p>" + std::to_string(count) + (count == 1 ? " design" : " designs") +
-               ". Press a column's heading to sort by it. The check mark is the profile's: volume within "
-               "the hull and weight within the lift (the profile does not show the power used).</p>\n" +
-               findForm(kind == 0) + "<h2>Speed against cost</h2>\n" + speedCostPicture(dots) +
-               "\n<h2>Designs</h2>\n<div class=\"scroll\"><table class=\"designs\">\n<thead><tr>"
-               "<th class=\"t\">Compare</th>" + head("name", "Design", false) + head("kind", "Kind", true) + head("tl", "TL", true) +
-               head("volume", "Volume (kl)", true) + head("mass", "Mass (tons)", true) +
-               head("cost", "Cost", true) + head("speed", "Speed (kph)", true) + head("valid", "Valid", true) +
-               "</tr></thead>\n<tbody>\n" + rows + "</tbody>\n</table></div>\n"
+        out += "</tbody>\n</table></div>\n"
                "<p id=\"more\" hidden><span></span><button type=\"button\">Show them all</button></p>\n";
     }
 
-    std::string mainIndex() const {
-        return page("Main Index · " + std::string(siteName), "<h1>Main Index</h1>\n" + designIndex(0), indexScript);
+    void mainIndex() {
+        PageText out = openPage("index.html", "Main Index");
+        out += "<h1>Main Index</h1>\n";
+        designIndex(out, 0);
+        closePage(out, indexScript);
     }
 
     // The comparison page: its script reads the designs from its address.
-    std::string comparePage() const {
+    void comparePage() {
         const std::string body =
             "<h1>Comparison</h1>\n<div id=\"comparison\"><p class=\"note\">The comparison is made by the page's "
             "script: tick two to six designs in an index and press \"Compare\".</p></div>\n";
-        return page("Comparison · " + std::string(siteName), body, compareScript, "designs.js");
+        addPage("compare.html", "Comparison", body, compareScript, "designs.js");
     }
 
     // A JSON string with "<", ">" and "&" as escapes, so that no name can
@@ -386,9 +509,10 @@ struct Builder {
     }
 
     // The figures of every design with a profile, for the comparison page.
-    std::string designsScript() const {
+    void designsScript() {
         auto number = [](std::optional<double> v) { return v ? sortNumber(v) : std::string("null"); };
-        std::string js = "var designData={";
+        PageText js(*sink, "designs.js");
+        js += "var designData={";
         bool first = true;
         for (const Entry& e : entries) {
             if (!e.profile) continue;
@@ -406,37 +530,107 @@ struct Builder {
                   ",\"v\":" + (!valid ? "null" : *valid ? "true" : "false") + "}";
             first = false;
         }
-        return js + "\n};\n";
+        js += "\n};\n";
+        js.end();
+    }
+};
+
+void digestContext(SiteDigests& digests, HelpContext& context) {
+    if (!isDesignContext(context)) {
+        // A line with a link is shown by its parts.
+        for (HelpLine& line : context.lines)
+            if (line.link) line.text = std::string();
+        return;
+    }
+    digests.figures[context.declared.line] = profileFigures(context);
+    digests.checks[context.declared.line] = checkOf(context);
+    // The links to fixed pages need nothing of the whole root: every fixed page is there.
+    std::vector<HelpLine> links;
+    for (HelpLine& line : context.lines)
+        if (line.link && !isFixedContext(line.link->target)) links.push_back(std::move(line));
+    context.lines = std::move(links);
+}
+
+LibrarySiteMaker::LibrarySiteMaker(QuickHelpRoot root, std::vector<std::string> missingFiles,
+                                   std::vector<DesignFileName> designFiles, SiteDigests digests)
+    : b_(std::make_unique<SiteBuilder>()) {
+    b_->root = std::move(root);
+    b_->missingFiles = std::move(missingFiles);
+    b_->designFiles = std::move(designFiles);
+    b_->digests = std::move(digests);
+    b_->nameFiles();
+    b_->resolveLinks();
+    b_->collectDesigns();
+    b_->namePages();
+}
+
+LibrarySiteMaker::~LibrarySiteMaker() = default;
+
+const std::vector<HelpWarning>& LibrarySiteMaker::readerWarnings() const { return b_->root.warnings; }
+const std::vector<HelpWarning>& LibrarySiteMaker::siteWarnings() const { return b_->site.warnings; }
+const std::vector<std::string>& LibrarySiteMaker::pageNames() const { return b_->pageNames; }
+
+void LibrarySiteMaker::makePages(PageSink& sink) {
+    b_->sink = &sink;
+    b_->missingPages();
+    b_->contextPages();
+    b_->undeclaredFixedPages();
+}
+
+bool LibrarySiteMaker::makeDesignPages(HelpContext&& context, PageSink& sink) {
+    if (!isDesignContext(context)) return true;
+    const auto check = b_->digests.checks.find(context.declared.line);
+    if (check == b_->digests.checks.end() || check->second != checkOf(context)) return false;
+    const auto shown = b_->digestedAt.find(context.declared.line);
+    if (shown == b_->digestedAt.end()) return true;  // an earlier declaration that has no page
+    b_->sink = &sink;
+    const std::vector<const Entry*> entries = std::move(shown->second);
+    b_->digestedAt.erase(shown);
+    for (const Entry* e : entries) {
+        b_->designPage(*e, context.lines, b_->designsOf[e->name]);
+        --b_->digestedLeft;
+    }
+    return true;
+}
+
+std::size_t LibrarySiteMaker::designPagesLeft() const { return b_->digestedLeft; }
+
+void LibrarySiteMaker::makeIndexPages(PageSink& sink) {
+    b_->sink = &sink;
+    b_->mainIndex();
+    b_->comparePage();
+    b_->designsScript();
+}
+
+namespace {
+
+// The pages in memory: the main index first, then the others as they come.
+struct HeldPages final : PageSink {
+    LibrarySite& site;
+    std::vector<SitePage> rest;
+    SitePage page;
+    explicit HeldPages(LibrarySite& s) : site(s) {}
+    void startPage(const std::string& fileName) override { page = SitePage{fileName, ""}; }
+    void addText(std::string_view text) override { page.html += text; }
+    void endPage() override {
+        if (page.fileName == "index.html")
+            site.pages.push_back(std::move(page));
+        else
+            rest.push_back(std::move(page));
     }
 };
 
 }  // namespace
 
-std::vector<HelpWarning> makeLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
-                                         const std::vector<DesignFileName>& designFiles, const PageSink& sink) {
-    Builder b{root, missingFiles, designFiles, sink, {}, {}, {}, {}, {}, {}};
-    b.nameFiles();
-    b.resolveLinks();
-    b.collectDesigns();
-    b.contextPages();
-    b.undeclaredFixedPages();
-    sink(SitePage{"index.html", b.mainIndex()});
-    sink(SitePage{"compare.html", b.comparePage()});
-    sink(SitePage{"designs.js", b.designsScript()});
-    return std::move(b.site.warnings);
-}
-
 LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
                              const std::vector<DesignFileName>& designFiles) {
+    LibrarySiteMaker maker(root, missingFiles, designFiles);
     LibrarySite site;
-    std::vector<SitePage> rest;
-    site.warnings = makeLibrarySite(root, missingFiles, designFiles, [&](SitePage&& p) {
-        if (p.fileName == "index.html")
-            site.pages.push_back(std::move(p));
-        else
-            rest.push_back(std::move(p));
-    });
-    for (SitePage& p : rest) site.pages.push_back(std::move(p));
+    HeldPages sink(site);
+    maker.makePages(sink);
+    maker.makeIndexPages(sink);
+    for (SitePage& p : sink.rest) site.pages.push_back(std::move(p));
+    site.warnings = maker.siteWarnings();
     return site;
 }
 

@@ -105,7 +105,24 @@ void setColour(int foreground, int background) {
 
 void printText(std::string_view text, Ending ending) {
     Console& c = theConsole;
-    for (char ch : text) putCharacter(c, ch);
+    // The text goes into the grid a row's run at a time; the cursor ends
+    // where putCharacter, one character after another, leaves it.
+    const auto fg = static_cast<unsigned char>(c.foreground);
+    const auto bg = static_cast<unsigned char>(c.background);
+    while (!text.empty()) {
+        const std::size_t room = static_cast<std::size_t>(screenColumns - c.column + 1);
+        const std::size_t n = std::min(room, text.size());
+        Cell* at = &c.cells[static_cast<std::size_t>(c.row - 1)][static_cast<std::size_t>(c.column - 1)];
+        for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<unsigned char>(text[i]), fg, bg};
+        text.remove_prefix(n);
+        if (n == room) {
+            advanceRow(c);
+            c.wrapped = true;
+        } else {
+            c.column += static_cast<int>(n);
+            c.wrapped = false;
+        }
+    }
     switch (ending) {
         case Ending::LineEnd: lineEnd(c); break;
         case Ending::None: break;

@@ -44,10 +44,11 @@ public:
 
     bool key(string_t& k) {
         Level& top = stack_.back();
-        if (top.value->contains(k)) {
-            error = "key \"" + childPath(top, k) + "\" appears twice";
-            return false;
-        }
+        for (const auto& [name, value] : top.members)
+            if (name == k) {
+                error = "key \"" + childPath(top, k) + "\" appears twice";
+                return false;
+            }
         top.pendingKey = std::move(k);
         return true;
     }
@@ -62,10 +63,15 @@ public:
     }
 
 private:
+    // An open array or object. An object's members wait in a list of their
+    // own until it closes: the object's own list holds its keys as constants,
+    // so growing it would copy every member, nested values and all, where
+    // this list moves them.
     struct Level {
         Json* value;
         std::string path;
         std::string pendingKey;
+        std::vector<std::pair<std::string, Json>> members;
     };
     std::vector<Level> stack_;
 
@@ -87,7 +93,9 @@ private:
             return &top.value->back();
         }
         if (path) *path = childPath(top, top.pendingKey);
-        return &((*top.value)[top.pendingKey] = std::move(v));
+        // No member is added while this one is open, so it stays in place.
+        top.members.emplace_back(std::move(top.pendingKey), std::move(v));
+        return &top.members.back().second;
     }
 
     bool open(Json&& container) {
@@ -97,11 +105,19 @@ private:
         }
         std::string path;
         Json* v = put(std::move(container), &path);
-        stack_.push_back(Level{v, std::move(path), {}});
+        stack_.push_back(Level{v, std::move(path), {}, {}});
         return true;
     }
 
     bool close() {
+        Level& top = stack_.back();
+        if (top.value->is_object()) {
+            auto& object = top.value->get_ref<Json::object_t&>();
+            object.reserve(top.members.size());
+            // The keys are known to differ: the list's own append, without
+            // the map's search for the key.
+            for (auto& [name, value] : top.members) object.emplace_back(std::move(name), std::move(value));
+        }
         stack_.pop_back();
         return true;
     }

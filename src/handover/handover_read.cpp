@@ -2,7 +2,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <system_error>
 
 #include "platform/cp437.h"
@@ -23,16 +22,37 @@ bool holdsConsoleBytes(const std::string& path) {
 
 std::string indexed(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
+// Where a value stands ("designTable[3].name"), spelt out only when a
+// message needs it: a path, a key under a path, or an element of the array
+// at a path.
+class Where {
+public:
+    Where(const std::string& path) : base_(path) {}
+    Where(const std::string& base, const char* key) : base_(base), key_(key) {}
+    Where(const std::string& base, std::size_t index) : base_(base), index_(index) {}
+
+    std::string text() const {
+        if (key_) return base_.empty() ? std::string(key_) : base_ + "." + key_;
+        if (index_ != std::string::npos) return indexed(base_, index_);
+        return base_;
+    }
+
+private:
+    const std::string& base_;
+    const char* key_ = nullptr;
+    std::size_t index_ = std::string::npos;
+};
+
 // Turns JSON values into state values; every refusal names the key.
 class ValueReader {
 public:
     explicit ValueReader(const std::string& fileName) : file_(fileName) {}
 
-    [[noreturn]] void fail(const std::string& path, const std::string& what) const {
-        throw HandoverError(file_ + ": key \"" + path + "\": " + what);
+    [[noreturn]] void fail(const Where& path, const std::string& what) const {
+        throw HandoverError(file_ + ": key \"" + path.text() + "\": " + what);
     }
 
-    float single(const Json& v, const std::string& path) const {
+    float single(const Json& v, const Where& path) const {
         if (v.is_number_unsigned()) return static_cast<float>(v.get<std::uint64_t>());
         if (v.is_number_integer()) return static_cast<float>(v.get<std::int64_t>());
         if (handover::isNumberText(v)) return singleFromText(handover::numberTextOf(v), path);
@@ -45,7 +65,7 @@ public:
         fail(path, "expected a number");
     }
 
-    std::int16_t whole(const Json& v, const std::string& path) const {
+    std::int16_t whole(const Json& v, const Where& path) const {
         constexpr std::int64_t low = std::numeric_limits<std::int16_t>::min();
         constexpr std::int64_t high = std::numeric_limits<std::int16_t>::max();
         const char* what = "expected a whole number from -32768 to 32767";
@@ -70,31 +90,31 @@ public:
         fail(path, what);
     }
 
-    std::string text(const Json& v, const std::string& path) const {
+    std::string text(const Json& v, const Where& path) const {
         if (!v.is_string()) fail(path, "expected a string");
         auto bytes = utf8ToCp437(v.get_ref<const std::string&>());
         if (!bytes) fail(path, "text holds a character that code page 437 does not have");
         // A line end inside a text would split the line of every file that
         // holds it (the design file, DESCRIPT.ION), so it is refused. The
         // console's buffers hold key and screen bytes, Enter among them.
-        if (!holdsConsoleBytes(path) && bytes->find_first_of("\r\n") != std::string::npos)
+        if (bytes->find_first_of("\r\n") != std::string::npos && !holdsConsoleBytes(path.text()))
             fail(path, "text holds a line end (CR or LF)");
         return *bytes;
     }
 
-    std::string fixed(const Json& v, const std::string& path, std::size_t width) const {
+    std::string fixed(const Json& v, const Where& path, std::size_t width) const {
         std::string t = text(v, path);
         if (t.size() > width) fail(path, "text longer than " + std::to_string(width) + " characters");
         t.resize(width, ' ');
         return t;
     }
 
-    const Json& array(const Json& v, const std::string& path) const {
+    const Json& array(const Json& v, const Where& path) const {
         if (!v.is_array()) fail(path, "expected an array");
         return v;
     }
 
-    const Json& object(const Json& v, const std::string& path) const {
+    const Json& object(const Json& v, const Where& path) const {
         if (!v.is_object()) fail(path, "expected an object");
         return v;
     }
@@ -104,7 +124,7 @@ private:
 
     // A single read from its digits with one rounding (not through a double,
     // which could round twice).
-    float singleFromText(const std::string& t, const std::string& path) const {
+    float singleFromText(const std::string& t, const Where& path) const {
         const char* first = t.data();
         const char* last = first + t.size();
         float f = 0;
@@ -143,24 +163,24 @@ public:
         if (const Json* v = find(key)) out = r_.fixed(*v, path(key), width);
     }
     void numbers(const char* key, std::vector<float>& out) {
-        if (const Json* v = find(key)) out = readNumbers(*v, path(key));
+        if (const Json* v = find(key)) out = readNumbers(*v, path(key).text());
     }
     template <std::size_t N>
     void numberArray(const char* key, std::array<float, N>& out) {
         const Json* v = find(key);
         if (!v) return;
-        std::string p = path(key);
+        const std::string p = path(key).text();
         const Json& a = r_.array(*v, p);
         if (a.size() != N) r_.fail(p, "expected an array of " + std::to_string(N) + " numbers");
-        for (std::size_t i = 0; i < N; ++i) out[i] = r_.single(a[i], indexed(p, i));
+        for (std::size_t i = 0; i < N; ++i) out[i] = r_.single(a[i], Where(p, i));
     }
     void texts(const char* key, std::vector<std::string>& out) {
-        if (const Json* v = find(key)) out = readTexts(*v, path(key));
+        if (const Json* v = find(key)) out = readTexts(*v, path(key).text());
     }
     void table(const char* key, Table& out) {
         const Json* v = find(key);
         if (!v) return;
-        std::string p = path(key);
+        const std::string p = path(key).text();
         const Json& a = r_.array(*v, p);
         Table t;
         t.reserve(a.size());
@@ -170,7 +190,7 @@ public:
     void nameGrid(const char* key, NameGrid& out) {
         const Json* v = find(key);
         if (!v) return;
-        std::string p = path(key);
+        const std::string p = path(key).text();
         const Json& a = r_.array(*v, p);
         NameGrid g;
         g.reserve(a.size());
@@ -182,8 +202,10 @@ public:
 
     UnknownKeys unknownKeys() const {
         UnknownKeys unknown;
-        for (const auto& item : object_.items())
-            if (!known_.count(item.key())) unknown[item.key()] = handover::valueText(item.value());
+        const Json::object_t& items = object_.get_ref<const Json::object_t&>();
+        std::size_t i = 0;
+        for (auto item = items.begin(); item != items.end(); ++item, ++i)
+            if (i >= asked_.size() || !asked_[i]) unknown[item->first] = handover::valueText(item->second);
         return unknown;
     }
 
@@ -191,21 +213,38 @@ private:
     const ValueReader& r_;
     const Json& object_;
     std::string prefix_;
-    std::set<std::string, std::less<>> known_;
+    // Which of the object's keys were asked for, by their place in it; the
+    // place after the last key found.
+    std::vector<bool> asked_;
+    std::size_t next_ = 0;
 
-    std::string path(const char* key) const { return prefix_.empty() ? std::string(key) : prefix_ + "." + key; }
+    Where path(const char* key) const { return Where(prefix_, key); }
 
+    // The keys are asked for in the order the writer writes them, so the
+    // search starts after the last key found: a file as the writer wrote it
+    // finds each key at once.
     const Json* find(const char* key) {
-        known_.insert(key);
-        auto it = object_.find(key);
-        return it == object_.end() ? nullptr : &*it;
+        const Json::object_t& items = object_.get_ref<const Json::object_t&>();
+        const std::size_t n = items.size();
+        if (asked_.size() != n) asked_.assign(n, false);
+        const std::string_view wanted(key);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = next_ + k < n ? next_ + k : next_ + k - n;
+            const auto item = items.begin() + static_cast<std::ptrdiff_t>(i);  // the map's [] takes a key
+            if (item->first == wanted) {
+                asked_[i] = true;
+                next_ = i + 1 < n ? i + 1 : 0;
+                return &item->second;
+            }
+        }
+        return nullptr;
     }
 
     std::vector<float> readNumbers(const Json& v, const std::string& p) const {
         const Json& a = r_.array(v, p);
         std::vector<float> numbers;
         numbers.reserve(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i) numbers.push_back(r_.single(a[i], indexed(p, i)));
+        for (std::size_t i = 0; i < a.size(); ++i) numbers.push_back(r_.single(a[i], Where(p, i)));
         return numbers;
     }
 
@@ -213,7 +252,7 @@ private:
         const Json& a = r_.array(v, p);
         std::vector<std::string> texts;
         texts.reserve(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i) texts.push_back(r_.text(a[i], indexed(p, i)));
+        for (std::size_t i = 0; i < a.size(); ++i) texts.push_back(r_.text(a[i], Where(p, i)));
         return texts;
     }
 
@@ -221,7 +260,7 @@ private:
     void records(const char* key, std::vector<Record>& out, Visit visit) {
         const Json* v = find(key);
         if (!v) return;
-        std::string p = path(key);
+        const std::string p = path(key).text();
         const Json& a = r_.array(*v, p);
         std::vector<Record> rows;
         rows.reserve(a.size());
@@ -249,7 +288,7 @@ DesignState stateFromJson(std::string_view jsonText, const std::string& fileName
     state.unknown = top.unknownKeys();
     // The design items are addressed by their row numbers 1 to 37.
     if (state.designTable.size() < capacity::designTable + 1)
-        reader.fail("designTable", "expected at least " + std::to_string(capacity::designTable + 1) +
+        reader.fail(std::string("designTable"), "expected at least " + std::to_string(capacity::designTable + 1) +
                                        " rows (row 0 and the design items 1 to 37)");
     return state;
 }

@@ -225,12 +225,21 @@ int syncDirectories(const std::set<std::string>& directories, std::string& faile
 }
 
 // Syncs and closes the open temporary files, from a few threads when the
-// backend allows; the first failure in entry order, with its entry.
-int syncTemporaries(std::vector<CommitEntry>& entries, const std::vector<Rename>& renames, std::size_t& failed) {
+// backend allows, or by one sync of the file system that holds them all;
+// the first failure in entry order, with its entry.
+int syncTemporaries(std::vector<CommitEntry>& entries, const std::vector<Rename>& renames, std::size_t& failed,
+                    CommitSync how) {
     HostFiles& host = hostFiles();
     std::vector<int> errors(renames.size(), 0);
     const unsigned threads = std::min<unsigned>(host.syncThreads(), static_cast<unsigned>(renames.size()));
-    if (threads <= 1) {
+    const bool oneDirectory =
+        !renames.empty() && std::all_of(renames.begin(), renames.end(), [&](const Rename& r) {
+            return parentOf(r.temporary) == parentOf(renames.front().temporary);
+        });
+    if (how == CommitSync::WholeFileSystem && oneDirectory) {
+        ++syncCount;
+        if (int error = host.syncFileSystem(parentOf(renames.front().temporary))) errors.assign(renames.size(), error);
+    } else if (threads <= 1) {
         syncCount += renames.size();
         for (std::size_t i = 0; i < renames.size(); ++i) errors[i] = host.sync(entries[renames[i].entry].handle);
     } else {
@@ -297,7 +306,7 @@ std::uint64_t commitNumber = 0;
 
 }  // namespace
 
-void commitEntries(std::vector<CommitEntry>& entries) {
+void commitEntries(std::vector<CommitEntry>& entries, CommitSync how) {
     HostFiles& host = hostFiles();
     Record record;
     std::map<std::string, std::size_t> appendOf;
@@ -313,7 +322,7 @@ void commitEntries(std::vector<CommitEntry>& entries) {
         record.appends[at->second].bytes += e.appended;
     }
     std::size_t failed = 0;
-    if (int error = syncTemporaries(entries, record.renames, failed)) throw CommitFailure{failed, error, false, ""};
+    if (int error = syncTemporaries(entries, record.renames, failed, how)) throw CommitFailure{failed, error, false, ""};
 
     // One new text alone needs no record: its rename is the whole commit.
     if (record.appends.empty() && record.renames.size() == 1) {

@@ -36,8 +36,15 @@ struct CommitFailure {
     std::string hostPath;  // what failed, when it is no entry's file (the record, a directory)
 };
 
+// How the new texts of a commit go to disk before anything is put in
+// place: each file's data synced (from a few threads where the backend
+// allows), or, for texts that all lie in one directory that only this run
+// writes, the whole file system's data synced once (fewer, larger writes;
+// it also waits for what other programs wrote there).
+enum class CommitSync : unsigned char { EachFile, WholeFileSystem };
+
 // Puts the entries in place as one unit; throws CommitFailure.
-void commitEntries(std::vector<CommitEntry>& entries);
+void commitEntries(std::vector<CommitEntry>& entries, CommitSync how = CommitSync::EachFile);
 
 // Before this run reads or writes in the directory (once per directory in
 // a run): finishes the commits that ended runs left there, then removes the

@@ -691,6 +691,9 @@ struct DosFileData {
     std::optional<std::uint64_t> oldSize;
     HostStatus oldStatus;
     bool unchanged = false;
+    // The held listing of the directory follows the temporary file's
+    // change of it (a file opened by openNewFile leaves that to the commit).
+    bool noteTemporary = true;
 };
 
 DosFile::DosFile() = default;
@@ -863,7 +866,7 @@ void createTemporary(DosFileData& d) {
     HostFiles& host = hostFiles();
     const std::string dir = parentOf(d.hostPath);
     const std::string name = std::filesystem::path(d.hostPath).filename().string();
-    const bool current = listingIsCurrent(dir);
+    const bool current = d.noteTemporary && listingIsCurrent(dir);
     int error = EEXIST;
     for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         d.tempPath = joinHost(dir, temporaryNameOf(name));
@@ -880,7 +883,7 @@ void createTemporary(DosFileData& d) {
         releaseTemporary(d);
         failWrite(d, error);
     }
-    noteOwnChange(dir, nullptr, current);
+    if (d.noteTemporary) noteOwnChange(dir, nullptr, current);
 }
 
 // The new text is the old file's text byte for byte: nothing needs to be
@@ -1062,6 +1065,20 @@ DosFile openFile(std::string_view name, FileMode mode) {
     openForReading(data, r, name, action, false);
     return file;
 }
+DosFile openNewFile(const std::string& dosDirectory, const std::string& hostDirectory, const std::string& name) {
+    auto d = std::make_unique<DosFileData>();
+    d->mode = FileMode::Write;
+    d->dosPath = dosDirectory + name;
+    d->hostPath = joinHost(hostDirectory, name);
+    d->fileMode = hostFiles().newFileMode();
+    d->noteTemporary = false;
+    prepareDirectory(hostDirectory);
+    d->open = true;
+    DosFile file;
+    file.data = std::move(d);
+    return file;
+}
+
 namespace {
 
 constexpr size_t readBlockSize = 16 * 1024;
@@ -1202,7 +1219,7 @@ void stageFile(DosFile& file) {
     d.staged = true;
 }
 
-void commitFiles(std::vector<DosFile>& files) {
+void commitFiles(std::vector<DosFile>& files, CommitSync how) {
     std::vector<CommitEntry> entries;
     std::vector<DosFileData*> owners;
     std::map<std::string, std::pair<bool, std::vector<std::string>>> changed;
@@ -1230,7 +1247,7 @@ void commitFiles(std::vector<DosFile>& files) {
     if (entries.empty()) return;
     std::optional<CommitFailure> failure;
     try {
-        commitEntries(entries);
+        commitEntries(entries, how);
     } catch (const CommitFailure& f) {
         failure = f;
     }

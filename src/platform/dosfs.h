@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/ending.h"
+#include "platform/commit.h"
 #include "platform/host_names.h"
 
 namespace pd {
@@ -64,6 +65,11 @@ struct DosFile {
 };
 
 DosFile openFile(std::string_view name, FileMode mode);
+// Opens a file for writing that is new to a directory this run holds
+// locked: `dosDirectory` (ending in "\\") is `hostDirectory` on the host, and
+// the directory's listing, taken after the lock, holds the name in no case.
+// The name is not looked up nor its status asked (the pages of a new site).
+DosFile openNewFile(const std::string& dosDirectory, const std::string& hostDirectory, const std::string& name);
 // Opens the file for reading when it is a regular file, as fileExists tells
 // (nullopt otherwise, also on a drive that is not mapped); a failure other
 // than "does not exist" raises PlatformError. One look at the file where
@@ -102,7 +108,7 @@ void stageFile(DosFile& file);
 void placeFile(DosFile& file);
 // Puts the staged files in place as one unit (platform/commit.h): every one
 // new, or, after a failure that it reports, every one as it was.
-void commitFiles(std::vector<DosFile>& files);
+void commitFiles(std::vector<DosFile>& files, CommitSync how = CommitSync::EachFile);
 
 // A number value as the design files write it: blanks around, ".5",
 // exponents with E or D. nullopt when the text is not a number.

@@ -185,6 +185,13 @@ struct PosixHost final : HostFiles {
         ::close(fd);
         return error;
     }
+    int syncFileSystem(const std::string& directory) override {
+        int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return errno;
+        int error = syncfs(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        return error;
+    }
     int makeDirectory(const std::string& path) override { return result(mkdir(path.c_str(), 0777)); }
     int realPath(const std::string& path, std::string& real) override {
         char* resolved = realpath(path.c_str(), nullptr);

@@ -61,6 +61,9 @@ struct HostFiles {
     virtual int remove(const std::string& path) = 0;
     // The directory's entries on disk (new names, renames and removals).
     virtual int syncDirectory(const std::string& directory) = 0;
+    // The data of every file of the file system that holds the directory on
+    // disk, in one go.
+    virtual int syncFileSystem(const std::string& directory) = 0;
     virtual int makeDirectory(const std::string& path) = 0;
     // The path with its symbolic links followed.
     virtual int realPath(const std::string& path, std::string& real) = 0;

@@ -427,6 +427,23 @@ int MemoryHost::syncDirectory(const std::string& directory) {
     return 0;
 }
 
+int MemoryHost::syncFileSystem(const std::string& directory) {
+    if (int error = step("sync-file-system", directory, false)) return error;
+    std::shared_ptr<Node> node = find(directory);
+    if (!node) return ENOENT;
+    if (!node->directory) return ENOTDIR;
+    // Every file's data; the entries stay as their directories' syncs left them.
+    std::function<void(Node&)> sync = [&](Node& n) {
+        if (!n.directory) {
+            n.syncedData = n.data;
+            return;
+        }
+        for (auto& [name, child] : n.entries) sync(*child);
+    };
+    sync(*root);
+    return 0;
+}
+
 int MemoryHost::makeDirectory(const std::string& path) {
     if (int error = step("make-directory", path, true)) return error;
     std::string name;

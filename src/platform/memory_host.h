@@ -78,6 +78,7 @@ struct MemoryHost final : HostFiles {
     int rename(const std::string& from, const std::string& to) override;
     int remove(const std::string& path) override;
     int syncDirectory(const std::string& directory) override;
+    int syncFileSystem(const std::string& directory) override;
     int makeDirectory(const std::string& path) override;
     int realPath(const std::string& path, std::string& real) override;
     int mayWrite(const std::string& path, const HostStatus& status) override;

@@ -49,7 +49,7 @@ void commitGroup(WriteGroup& group) {
     try {
         // A commit that fails leaves every file as it was; the new texts are
         // removed when `files` goes.
-        commitFiles(files);
+        commitFiles(files, group.sync);
     } catch (...) {
         for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo) (*undo)();
         throw;

@@ -21,6 +21,9 @@ struct WriteGroup {
     // What a writer changed in memory ahead of the commit, undone (latest
     // first) when the group, or the part of it after a mark, is dropped.
     std::vector<std::function<void()>> onDrop;
+    // How the group's new texts go to disk (a run that alone writes its
+    // directory may sync the whole file system once).
+    CommitSync sync = CommitSync::EachFile;
 };
 
 // A point in a group, to drop what came after it (one design of a batch).

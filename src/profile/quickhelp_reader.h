@@ -1,10 +1,13 @@
 // Reads back the quick-help files of a root (the feeder file, the category
 // page and the three kind indexes) into contexts of lines and links. Pure:
-// the files' bytes in, the contexts and the faults found out; nothing is
-// opened or printed here.
+// the files' bytes (or lines) in, the contexts and the faults found out;
+// nothing is opened or printed here.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,5 +77,37 @@ std::optional<HelpLink> lineLink(std::string_view line, std::string* before, boo
 // link, a link without its target. An index line repeated word for word
 // (older roots hold some) is kept once.
 QuickHelpRoot readQuickHelpFiles(const std::vector<QuickHelpSource>& sources);
+
+// The same, one line at a time, for a root too big to hold whole: the lines
+// of each file (without their line ends) between startFile and endFile, the
+// files in the order readQuickHelpFiles takes them. Each context, once it is
+// complete, goes through `digest` (which may take out what its reader does
+// not need) and is kept in `root`; with `each` set it is handed there
+// instead and nothing is kept (nor is a second declaration of a name told).
+class QuickHelpReader {
+public:
+    std::function<void(HelpContext&)> digest;
+    std::function<void(HelpContext&&)> each;
+    QuickHelpRoot root;
+
+    void startFile(std::string fileName);
+    void addLine(std::string_view text);
+    void endFile();
+
+private:
+    std::map<std::string, std::size_t> byName_;
+    std::string fileName_;
+    int slot_ = -1;  // the kind index the file is, -1 for a file of contexts
+    bool feeder_ = false;
+    int number_ = 0;
+    int strayFrom_ = 0;
+    std::optional<HelpContext> context_;
+    std::set<std::string> seen_;  // an index file's lines with a link
+
+    void warn(int line, std::string message);
+    HelpLine parsedLine(int number, std::string_view text);
+    void add(HelpContext context);
+    void finishContext();
+};
 
 }  // namespace pd

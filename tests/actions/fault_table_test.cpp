@@ -168,7 +168,9 @@ struct FaultTable : ::testing::Test {
     Outcome library() {
         Outcome o;
         std::ostringstream out, err;
-        o.failed = libraryCommand("/t/q", "/t/site", out, err) != 0;
+        // Groups of four pages: commits before the end, some while the
+        // feeder file is read the second time.
+        o.failed = libraryCommand("/t/q", "/t/site", out, err, {}, 4) != 0;
         for (const std::string& line : linesOf(err.str()))
             if (line.find("not found; its page says so") == std::string::npos) o.messages.push_back(line);
         if (!o.messages.empty()) o.failed = true;

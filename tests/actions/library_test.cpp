@@ -2,6 +2,7 @@
 // hostile names, broken input and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -9,8 +10,10 @@
 
 #include "actions/batch_run.h"
 #include "actions/library_command.h"
+#include "actions/library_site.h"
 #include "handover/sample_state.h"
 #include "platform/dosfs.h"
+#include "platform/memory_host.h"
 #include "platform/temp_drive.h"
 #include "console/scripted_console.h"
 
@@ -288,6 +291,102 @@ TEST_F(LibraryTest, LinksAreReplacedAndOnlyItsOwnOldPagesRemoved) {
     EXPECT_EQ(bytesOf(drive / "victim.txt"), "precious");
     EXPECT_TRUE(fs::exists(drive.path / "site/.hidden.html"));
     EXPECT_EQ(bytesOf(drive / "site/notes.html"), "the user's own");
+}
+
+// A root of `designs` design contexts with their vehicle index.
+std::string feederOf(int designs, const std::string& speed = "89.7") {
+    std::string feeder;
+    for (int i = 0; i < designs; ++i) {
+        const std::string name = "Design " + std::to_string(i);
+        feeder += crlf({".context " + name, "VEHICLE ID:     " + name + "  TL A  KCr  793.8",
+                        "HULL:           7/19, Displacement=8, Config=Sloped box SL",
+                        "DRIVES:         1/2 Tracks  Max speed=   " + speed + " Kph/   56.1 Mph",
+                        "\\a\\bVehicle Index \\b\\vh.vcontents", "\\a\\bMain Index\\b\\vh.contents"});
+    }
+    return feeder;
+}
+
+// The site is not held: each design's page is made from its context as the
+// feeder file is read a second time, and goes to disk in its group while
+// the file is still being read; no more pages wait for their commit than a
+// group holds.
+TEST(LibraryPages, AreWrittenWhileTheFeederFileIsReadAgainAndWaitInGroupsOnly) {
+    MemoryHost memory;
+    setDrive('T', "/t");
+    memory.putFile("/t/q/VEHQH.TXT", feederOf(300));
+    memory.keepLog = true;
+    std::ostringstream out, err;
+    ASSERT_EQ(libraryCommand("/t/q", "/t/site", out, err, {}, 16), 0) << err.str();
+    setDrive('T', std::nullopt);
+    EXPECT_EQ(out.str(), "307 pages written to /t/site; open /t/site/index.html\n");
+
+    std::size_t feederOpens = 0, secondRead = 0, lastRead = 0, mostWaiting = 0;
+    std::set<std::string> waiting;  // the temporary files of pages not yet in place
+    std::vector<std::size_t> renames;
+    for (std::size_t i = 0; i < memory.log.size(); ++i) {
+        const std::string& call = memory.log[i];
+        if (call == "open /t/q/VEHQH.TXT" && ++feederOpens == 2) secondRead = i;
+        if (call == "read ") lastRead = i;
+        if (call.starts_with("open /t/site/.") && !call.ends_with("commit~")) {
+            waiting.insert(call.substr(5));
+            mostWaiting = std::max(mostWaiting, waiting.size());
+        }
+        if (call.starts_with("rename /t/site/.")) {
+            waiting.erase(call.substr(7, call.find(' ', 7) - 7));
+            renames.push_back(i);
+        }
+    }
+    ASSERT_EQ(feederOpens, 2u);
+    EXPECT_LE(mostWaiting, 16u);
+    EXPECT_TRUE(waiting.empty()) << "every page in place";
+    const auto during = std::count_if(renames.begin(), renames.end(),
+                                      [&](std::size_t at) { return at > secondRead && at < lastRead; });
+    EXPECT_GT(during, 200) << "pages put in place while the feeder file is read again";
+}
+
+// The second pass knows a feeder file that changed since the first: a
+// context that is not the one read there, or contexts that are gone.
+TEST(LibraryPages, AFeederFileThatChangedBetweenThePassesIsKnown) {
+    struct NoPages final : PageSink {
+        std::size_t pages = 0;
+        void startPage(const std::string&) override { ++pages; }
+        void addText(std::string_view) override {}
+        void endPage() override {}
+    };
+    auto contexts = [](const std::string& feeder) {
+        std::vector<HelpContext> all;
+        QuickHelpReader reader;
+        reader.each = [&](HelpContext&& c) { all.push_back(std::move(c)); };
+        reader.startFile("VEHQH.TXT");
+        std::istringstream in(feeder);
+        for (std::string line; std::getline(in, line);) reader.addLine(line.substr(0, line.size() - 1));
+        reader.endFile();
+        return all;
+    };
+    auto firstPass = [](const std::string& feeder, SiteDigests& digests) {
+        QuickHelpReader reader;
+        reader.digest = [&](HelpContext& c) { digestContext(digests, c); };
+        reader.startFile("VEHQH.TXT");
+        std::istringstream in(feeder);
+        for (std::string line; std::getline(in, line);) reader.addLine(line.substr(0, line.size() - 1));
+        reader.endFile();
+        return std::move(reader.root);
+    };
+    SiteDigests digests;
+    QuickHelpRoot root = firstPass(feederOf(3), digests);
+    ASSERT_TRUE(root.contexts[0].lines.empty()) << "a design's context is digested";
+    LibrarySiteMaker maker(std::move(root), {}, {}, std::move(digests));
+    NoPages sink;
+    maker.makePages(sink);
+    EXPECT_EQ(maker.designPagesLeft(), 3u);
+    std::vector<HelpContext> changed = contexts(feederOf(3, "90.0"));
+    std::vector<HelpContext> same = contexts(feederOf(3));
+    EXPECT_TRUE(maker.makeDesignPages(std::move(same[0]), sink));
+    EXPECT_FALSE(maker.makeDesignPages(std::move(changed[1]), sink)) << "another text at the same line";
+    EXPECT_TRUE(maker.makeDesignPages(std::move(same[1]), sink));
+    EXPECT_EQ(maker.designPagesLeft(), 1u) << "the file ends before its last context";
+    std::vector<HelpContext> longer = contexts(feederOf(4));
+    EXPECT_FALSE(maker.makeDesignPages(std::move(longer[3]), sink)) << "a context the first pass did not read";
 }
 
 }  // namespace
