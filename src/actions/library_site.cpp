@@ -256,6 +256,17 @@ struct SiteBuilder {
     void collectDesigns() {
         std::map<std::string, std::vector<const DesignFileName*>> filesOf;
         for (const DesignFileName& d : designFiles) filesOf[d.name].push_back(&d);
+        // How many pages a name gets: one per design file of it, as many as it has declarations.
+        auto pagesOf = [&](const HelpContext& c) {
+            const auto found = filesOf.find(c.name);
+            const std::size_t files = found == filesOf.end() ? 0 : found->second.size();
+            return std::max<std::size_t>(1, std::min(files, c.earlier.size() + 1));
+        };
+        // Room for every entry at once: a site of many designs holds them once, not in a grown vector.
+        std::size_t total = entries.size();
+        for (const HelpContext& c : root.contexts)
+            if (isDesign(c)) total += pagesOf(c);
+        entries.reserve(total);
         for (const HelpContext& c : root.contexts) {
             if (!isDesign(c)) continue;
             std::vector<const DesignFileName*> files;
@@ -263,7 +274,7 @@ struct SiteBuilder {
             std::vector<const HelpContext*> declarations;
             for (const HelpContext& earlier : c.earlier) declarations.push_back(&earlier);
             declarations.push_back(&c);
-            const std::size_t count = std::max<std::size_t>(1, std::min(files.size(), declarations.size()));
+            const std::size_t count = pagesOf(c);
             for (std::size_t j = 0; j < count; ++j) {
                 const HelpContext& d = *declarations[declarations.size() - count + j];
                 Entry e{c.name, fileOf[c.name], 0, figuresOf(d), true, &d, "", j > 0};
@@ -274,18 +285,20 @@ struct SiteBuilder {
                     if (kind != kindOfIndexed.end()) e.figures.craftKind = kind->second;
                 }
                 e.kind = e.figures.craftKind;
-                entries.push_back(e);
+                entries.push_back(std::move(e));
             }
         }
-        std::vector<std::pair<std::string, Entry>> keyed;
+        std::vector<std::pair<std::string, std::size_t>> keyed;
         keyed.reserve(entries.size());
-        for (Entry& e : entries) keyed.emplace_back(upperCase(e.name), std::move(e));
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+        for (std::size_t i = 0; i < entries.size(); ++i) keyed.emplace_back(upperCase(entries[i].name), i);
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : entries[a.second].name < entries[b.second].name;
         });
-        for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].second);
+        std::vector<Entry> sorted;
+        sorted.reserve(entries.size());
+        for (const auto& [key, i] : keyed) sorted.push_back(std::move(entries[i]));
         keyed = {};
-        entries.shrink_to_fit();
+        entries = std::move(sorted);
         for (const Entry& e : entries) {
             if (!e.context) continue;
             designsOf[e.name].push_back(&e);

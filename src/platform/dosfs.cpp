@@ -675,6 +675,8 @@ struct DosFileData {
     // bytes were read from it so far.
     std::optional<std::uint64_t> sizeAtOpen;
     std::uint64_t consumed = 0;
+    // Read mode: the file's status when it was opened, when it was taken.
+    std::optional<HostStatus> openedAs;
     // Write mode: the text not yet handed to the host. Append mode: the
     // whole appended text, which goes to the file only when it is committed.
     std::string pending;
@@ -687,6 +689,7 @@ struct DosFileData {
     // file's, which needs no writing.
     unsigned fileMode = 0;
     std::optional<std::uint64_t> oldSize;
+    HostStatus oldStatus;
     bool unchanged = false;
     // The held listing of the directory follows the temporary file's
     // change of it (a file opened by openNewFile leaves that to the commit).
@@ -705,6 +708,26 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 namespace {
 
 constexpr std::size_t writeBlockSize = 64 * 1024;
+
+// The text of the file that this run last read whole, with the file's
+// status when it was opened (see sameAsOldFile).
+struct LastWholeRead {
+    std::size_t generation = 0;
+    std::string hostPath;
+    HostStatus status;
+    std::string text;
+};
+
+LastWholeRead& lastWholeRead() {
+    static LastWholeRead last;
+    return last;
+}
+
+// The same file with the same size and modification time.
+bool sameFile(const HostStatus& a, const HostStatus& b) {
+    return a.kind == HostKind::File && b.kind == HostKind::File && a.device == b.device && a.inode == b.inode &&
+           a.size == b.size && a.modifiedNs == b.modifiedNs;
+}
 
 // The listings of the directories this program changed take the change:
 // the new names (when the listing was current before the change), and the
@@ -832,6 +855,7 @@ void openForReplacing(DosFileData& d, Resolved& r, std::string_view name, const 
     // The new file keeps the permissions of the one it replaces.
     d.fileMode = st.kind == HostKind::File ? st.mode : hostFiles().newFileMode();
     d.oldSize = st.kind == HostKind::File ? std::optional<std::uint64_t>(st.size) : std::nullopt;
+    d.oldStatus = st;
     prepareDirectory(parentOf(d.hostPath));
     d.open = true;
 }
@@ -863,9 +887,14 @@ void createTemporary(DosFileData& d) {
 }
 
 // The new text is the old file's text byte for byte: nothing needs to be
-// written (the old file is the new one).
+// written (the old file is the new one). The old file that this run read
+// last, whole, and that has not changed since (the same file, size and
+// time), is compared with the text read instead of being read again.
 bool sameAsOldFile(DosFileData& d) {
     if (!d.oldSize || *d.oldSize != d.pending.size()) return false;
+    if (const LastWholeRead& last = lastWholeRead();
+        last.generation == hostGeneration() && last.hostPath == d.hostPath && sameFile(last.status, d.oldStatus))
+        return last.text == d.pending;
     HostFiles& host = hostFiles();
     int handle = -1;
     if (host.open(d.hostPath, HostOpen::Read, 0, handle) != 0) return false;
@@ -996,6 +1025,7 @@ bool openForReading(DosFileData& d, Resolved& r, std::string_view name, const st
         }
         if (st.kind == HostKind::Directory) throw PlatformError(action, d.dosPath, d.hostPath, errorText(EISDIR));
         d.sizeAtOpen = st.size;
+        d.openedAs = st;
     }
     d.open = true;
     return true;
@@ -1101,6 +1131,12 @@ std::string readRest(DosFile& file) {
     std::string text;
     if (d.readPos < d.readEnd) text.assign(d.readBuffer.get() + d.readPos, d.readEnd - d.readPos);
     d.readPos = d.readEnd;
+    // The whole file: its status, for comparing a new text with it.
+    const bool whole = d.consumed == 0;
+    if (HostStatus st; whole && !d.openedAs && hostFiles().handleStatus(d.handle, st) == 0) {
+        d.openedAs = st;
+        d.sizeAtOpen = st.size;
+    }
     // One read of what is left of the size the file had when it was opened,
     // and one byte more, and a further read that finds its end.
     std::size_t room = readBlockSize;
@@ -1124,6 +1160,8 @@ std::string readRest(DosFile& file) {
             if (st.size > d.consumed) room = static_cast<std::size_t>(st.size - d.consumed) + 1;
         }
     }
+    if (whole && d.openedAs && d.openedAs->kind == HostKind::File && text.size() == d.openedAs->size)
+        lastWholeRead() = {hostGeneration(), d.hostPath, *d.openedAs, text};
     return text;
 }
 

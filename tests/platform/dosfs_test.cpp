@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/host_names.h"
 #include "platform/other_user.h"
@@ -126,6 +127,35 @@ TEST_F(DosFsTest, AnUnchangedTextLeavesTheFileAsItWas) {
     }
     EXPECT_EQ(bytesOf(host), "one\r\ntwo\r\n\r\n");
     EXPECT_EQ(entriesOf(root.str()), std::vector<std::string>{"TANK.VHD"});
+}
+
+// A file read whole and saved with the text read is left as it is, without
+// being read again; one that another program changed since it was read (to
+// the same size, in place or put in its place) is compared as it is now, so
+// that the text read goes over the other program's.
+TEST_F(DosFsTest, ATextEqualToTheFileAsReadIsComparedWithTheFileAsItIsNow) {
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "changed in place" : "put in its place");
+        putBytes(root / "TANK.VHD", "one\r\ntwo\r\n");
+        ASSERT_EQ(listAll("*.VHD"), std::vector<std::string>{"TANK.VHD"});
+        std::string text;
+        {
+            DosFile in = openFile("TANK.VHD", FileMode::Read);
+            text = readRest(in);
+        }
+        // The file system's clock moves in steps of a few milliseconds.
+        usleep(20000);
+        if (inPlace) {
+            std::fstream(root / "TANK.VHD", std::ios::in | std::ios::out | std::ios::binary) << "ONE";
+        } else {
+            putBytes(root / "new", "ONE\r\ntwo\r\n");
+            fs::rename(root / "new", root / "TANK.VHD");
+        }
+        DosFile out = openFile("TANK.VHD", FileMode::Write);
+        writeText(out, text, Ending::None);
+        closeFile(out);
+        EXPECT_EQ(bytesOf(root / "TANK.VHD"), "one\r\ntwo\r\n");
+    }
 }
 
 TEST_F(DosFsTest, RewriteKeepsPermissionsAndSymbolicLinks) {
