@@ -225,10 +225,6 @@ const char* escapeOf(unsigned char c, char (&room)[8]) {
 
 }  // namespace
 
-namespace {
-
-// The length of the whole UTF-8 character at `at` (shortest form, no
-// surrogate, at most U+10FFFF); 0 when the bytes there are not one.
 std::size_t utf8Length(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
     const unsigned char lead = byte(0);
@@ -253,8 +249,6 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
         if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
     return length;
 }
-
-}  // namespace
 
 void appendJsonString(std::string& out, std::string_view utf8) {
     out += '"';

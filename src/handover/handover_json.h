@@ -36,6 +36,10 @@ std::string singleText(float value);
 inline constexpr std::size_t singleTextRoom = 32;
 char* putSingleText(char* out, float value);
 
+// The length of the whole UTF-8 character at `at` (shortest form, no
+// surrogate, at most U+10FFFF); 0 when the bytes there are not one.
+std::size_t utf8Length(std::string_view text, std::size_t at);
+
 // A JSON string literal of UTF-8 text; control characters as escapes. A
 // byte that is not part of a whole UTF-8 character (a file name of another
 // encoding) becomes U+FFFD, so that the literal is always valid UTF-8.

@@ -2,18 +2,78 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "platform/cp437.h"
 #include "handover/handover.h"
 #include "handover/handover_json.h"
 #include "handover/handover_layout.h"
+#include "handover/json_tree.h"
 
 namespace pd {
 
 namespace {
 
 using handover::Json;
+using handover::JsonTree;
+
+// A value of the library's document, as the readers below ask for it.
+class DomValue {
+public:
+    explicit DomValue(const Json& v) : v_(&v) {}
+    bool isUnsigned() const { return v_->is_number_unsigned(); }
+    std::uint64_t unsignedValue() const { return v_->get<std::uint64_t>(); }
+    bool isInteger() const { return v_->is_number_integer() && !v_->is_number_unsigned(); }
+    std::int64_t integerValue() const { return v_->get<std::int64_t>(); }
+    bool isNumberText() const { return handover::isNumberText(*v_); }
+    std::string_view numberText() const {
+        const auto& bytes = v_->get_binary();
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    bool isString() const { return v_->is_string(); }
+    std::string_view string() const { return v_->get_ref<const std::string&>(); }
+    bool isArray() const { return v_->is_array(); }
+    bool isObject() const { return v_->is_object(); }
+    std::size_t size() const { return v_->size(); }
+    DomValue item(std::size_t i) const { return DomValue((*v_)[i]); }
+    // An object's member by its place (the map's [] takes a key).
+    std::string_view key(std::size_t i) const { return member(i).first; }
+    DomValue value(std::size_t i) const { return DomValue(member(i).second); }
+    std::string text() const { return handover::valueText(*v_); }
+
+private:
+    const Json* v_;
+    const Json::object_t::value_type& member(std::size_t i) const {
+        return *(v_->get_ref<const Json::object_t&>().begin() + static_cast<std::ptrdiff_t>(i));
+    }
+};
+
+// A value of the flat tree, asked for in the same way.
+class TreeValue {
+public:
+    TreeValue(const JsonTree& tree, const JsonTree::Node& n) : tree_(&tree), n_(&n) {}
+    using Kind = JsonTree::Kind;
+    bool isUnsigned() const { return n_->kind == Kind::unsignedInteger; }
+    std::uint64_t unsignedValue() const { return n_->unsignedInteger; }
+    bool isInteger() const { return n_->kind == Kind::integer; }
+    std::int64_t integerValue() const { return n_->integer; }
+    bool isNumberText() const { return n_->kind == Kind::numberText; }
+    std::string_view numberText() const { return n_->text; }
+    bool isString() const { return n_->kind == Kind::string; }
+    std::string_view string() const { return n_->text; }
+    bool isArray() const { return n_->kind == Kind::array; }
+    bool isObject() const { return n_->kind == Kind::object; }
+    std::size_t size() const { return n_->count; }
+    TreeValue item(std::size_t i) const { return TreeValue(*tree_, tree_->child(*n_, i)); }
+    std::string_view key(std::size_t i) const { return tree_->child(*n_, i).key; }
+    TreeValue value(std::size_t i) const { return item(i); }
+    std::string text() const { return tree_->textOf(*n_); }
+
+private:
+    const JsonTree* tree_;
+    const JsonTree::Node* n_;
+};
 
 // The console's last key, result text and line buffer.
 bool holdsConsoleBytes(const std::string& path) {
@@ -43,7 +103,8 @@ private:
     std::size_t index_ = std::string::npos;
 };
 
-// Turns JSON values into state values; every refusal names the key.
+// Turns JSON values (of the document or of the tree) into state values;
+// every refusal names the key.
 class ValueReader {
 public:
     explicit ValueReader(const std::string& fileName) : file_(fileName) {}
@@ -52,12 +113,13 @@ public:
         throw HandoverError(file_ + ": key \"" + path.text() + "\": " + what);
     }
 
-    float single(const Json& v, const Where& path) const {
-        if (v.is_number_unsigned()) return static_cast<float>(v.get<std::uint64_t>());
-        if (v.is_number_integer()) return static_cast<float>(v.get<std::int64_t>());
-        if (handover::isNumberText(v)) return singleFromText(handover::numberTextOf(v), path);
-        if (v.is_string()) {
-            const auto& s = v.get_ref<const std::string&>();
+    template <class V>
+    float single(const V& v, const Where& path) const {
+        if (v.isUnsigned()) return static_cast<float>(v.unsignedValue());
+        if (v.isInteger()) return static_cast<float>(v.integerValue());
+        if (v.isNumberText()) return singleFromText(v.numberText(), path);
+        if (v.isString()) {
+            const std::string_view s = v.string();
             if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
             if (s == "Infinity") return std::numeric_limits<float>::infinity();
             if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
@@ -65,23 +127,24 @@ public:
         fail(path, "expected a number");
     }
 
-    std::int16_t whole(const Json& v, const Where& path) const {
+    template <class V>
+    std::int16_t whole(const V& v, const Where& path) const {
         constexpr std::int64_t low = std::numeric_limits<std::int16_t>::min();
         constexpr std::int64_t high = std::numeric_limits<std::int16_t>::max();
         const char* what = "expected a whole number from -32768 to 32767";
-        if (v.is_number_unsigned()) {
-            auto n = v.get<std::uint64_t>();
+        if (v.isUnsigned()) {
+            auto n = v.unsignedValue();
             if (n > static_cast<std::uint64_t>(high)) fail(path, what);
             return static_cast<std::int16_t>(n);
         }
-        if (v.is_number_integer()) {
-            auto n = v.get<std::int64_t>();
+        if (v.isInteger()) {
+            auto n = v.integerValue();
             if (n < low || n > high) fail(path, what);
             return static_cast<std::int16_t>(n);
         }
-        if (handover::isNumberText(v)) {
+        if (v.isNumberText()) {
             // 15.0 or 1.5e1 is a whole number written with a fraction.
-            std::string t = handover::numberTextOf(v);
+            const std::string_view t = v.numberText();
             double d = 0;
             auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
             if (ec == std::errc() && end == t.data() + t.size() && d == std::trunc(d) && d >= low && d <= high)
@@ -90,32 +153,36 @@ public:
         fail(path, what);
     }
 
-    std::string text(const Json& v, const Where& path) const {
-        if (!v.is_string()) fail(path, "expected a string");
-        auto bytes = utf8ToCp437(v.get_ref<const std::string&>());
+    template <class V>
+    std::string text(const V& v, const Where& path) const {
+        if (!v.isString()) fail(path, "expected a string");
+        auto bytes = utf8ToCp437(v.string());
         if (!bytes) fail(path, "text holds a character that code page 437 does not have");
         // A line end inside a text would split the line of every file that
         // holds it (the design file, DESCRIPT.ION), so it is refused. The
         // console's buffers hold key and screen bytes, Enter among them.
         if (bytes->find_first_of("\r\n") != std::string::npos && !holdsConsoleBytes(path.text()))
             fail(path, "text holds a line end (CR or LF)");
-        return *bytes;
+        return std::move(*bytes);
     }
 
-    std::string fixed(const Json& v, const Where& path, std::size_t width) const {
+    template <class V>
+    std::string fixed(const V& v, const Where& path, std::size_t width) const {
         std::string t = text(v, path);
         if (t.size() > width) fail(path, "text longer than " + std::to_string(width) + " characters");
         t.resize(width, ' ');
         return t;
     }
 
-    const Json& array(const Json& v, const Where& path) const {
-        if (!v.is_array()) fail(path, "expected an array");
+    template <class V>
+    const V& array(const V& v, const Where& path) const {
+        if (!v.isArray()) fail(path, "expected an array");
         return v;
     }
 
-    const Json& object(const Json& v, const Where& path) const {
-        if (!v.is_object()) fail(path, "expected an object");
+    template <class V>
+    const V& object(const V& v, const Where& path) const {
+        if (!v.isObject()) fail(path, "expected an object");
         return v;
     }
 
@@ -124,7 +191,7 @@ private:
 
     // A single read from its digits with one rounding (not through a double,
     // which could round twice).
-    float singleFromText(const std::string& t, const Where& path) const {
+    float singleFromText(std::string_view t, const Where& path) const {
         const char* first = t.data();
         const char* last = first + t.size();
         float f = 0;
@@ -145,56 +212,57 @@ private:
 };
 
 // Reads the known keys of one JSON object; what it was not asked for is unknown.
+template <class V>
 class ObjectReader {
 public:
-    ObjectReader(const ValueReader& r, const Json& object, std::string prefix)
-        : r_(r), object_(object), prefix_(std::move(prefix)) {}
+    ObjectReader(const ValueReader& r, const V& object, std::string prefix)
+        : r_(r), object_(object), prefix_(std::move(prefix)), asked_(object.size(), false) {}
 
     void number(const char* key, float& out) {
-        if (const Json* v = find(key)) out = r_.single(*v, path(key));
+        if (const auto v = find(key)) out = r_.single(*v, path(key));
     }
     void integer(const char* key, std::int16_t& out) {
-        if (const Json* v = find(key)) out = r_.whole(*v, path(key));
+        if (const auto v = find(key)) out = r_.whole(*v, path(key));
     }
     void text(const char* key, std::string& out) {
-        if (const Json* v = find(key)) out = r_.text(*v, path(key));
+        if (const auto v = find(key)) out = r_.text(*v, path(key));
     }
     void fixedText(const char* key, std::string& out, std::size_t width) {
-        if (const Json* v = find(key)) out = r_.fixed(*v, path(key), width);
+        if (const auto v = find(key)) out = r_.fixed(*v, path(key), width);
     }
     void numbers(const char* key, std::vector<float>& out) {
-        if (const Json* v = find(key)) out = readNumbers(*v, path(key).text());
+        if (const auto v = find(key)) out = readNumbers(*v, path(key).text());
     }
     template <std::size_t N>
     void numberArray(const char* key, std::array<float, N>& out) {
-        const Json* v = find(key);
+        const auto v = find(key);
         if (!v) return;
         const std::string p = path(key).text();
-        const Json& a = r_.array(*v, p);
+        const V& a = r_.array(*v, p);
         if (a.size() != N) r_.fail(p, "expected an array of " + std::to_string(N) + " numbers");
-        for (std::size_t i = 0; i < N; ++i) out[i] = r_.single(a[i], Where(p, i));
+        for (std::size_t i = 0; i < N; ++i) out[i] = r_.single(a.item(i), Where(p, i));
     }
     void texts(const char* key, std::vector<std::string>& out) {
-        if (const Json* v = find(key)) out = readTexts(*v, path(key).text());
+        if (const auto v = find(key)) out = readTexts(*v, path(key).text());
     }
     void table(const char* key, Table& out) {
-        const Json* v = find(key);
+        const auto v = find(key);
         if (!v) return;
         const std::string p = path(key).text();
-        const Json& a = r_.array(*v, p);
+        const V& a = r_.array(*v, p);
         Table t;
         t.reserve(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i) t.push_back(readNumbers(a[i], indexed(p, i)));
+        for (std::size_t i = 0; i < a.size(); ++i) t.push_back(readNumbers(a.item(i), indexed(p, i)));
         out = std::move(t);
     }
     void nameGrid(const char* key, NameGrid& out) {
-        const Json* v = find(key);
+        const auto v = find(key);
         if (!v) return;
         const std::string p = path(key).text();
-        const Json& a = r_.array(*v, p);
+        const V& a = r_.array(*v, p);
         NameGrid g;
         g.reserve(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i) g.push_back(readTexts(a[i], indexed(p, i)));
+        for (std::size_t i = 0; i < a.size(); ++i) g.push_back(readTexts(a.item(i), indexed(p, i)));
         out = std::move(g);
     }
     void components(const char* key, std::vector<Component>& out) { records(key, out, [](auto& v, Component& c) { handover::visitComponent(v, c); }); }
@@ -202,16 +270,14 @@ public:
 
     UnknownKeys unknownKeys() const {
         UnknownKeys unknown;
-        const Json::object_t& items = object_.get_ref<const Json::object_t&>();
-        std::size_t i = 0;
-        for (auto item = items.begin(); item != items.end(); ++item, ++i)
-            if (i >= asked_.size() || !asked_[i]) unknown[item->first] = handover::valueText(item->second);
+        for (std::size_t i = 0; i < asked_.size(); ++i)
+            if (!asked_[i]) unknown[std::string(object_.key(i))] = object_.value(i).text();
         return unknown;
     }
 
 private:
     const ValueReader& r_;
-    const Json& object_;
+    const V& object_;
     std::string prefix_;
     // Which of the object's keys were asked for, by their place in it; the
     // place after the last key found.
@@ -223,50 +289,48 @@ private:
     // The keys are asked for in the order the writer writes them, so the
     // search starts after the last key found: a file as the writer wrote it
     // finds each key at once.
-    const Json* find(const char* key) {
-        const Json::object_t& items = object_.get_ref<const Json::object_t&>();
-        const std::size_t n = items.size();
-        if (asked_.size() != n) asked_.assign(n, false);
+    std::optional<V> find(const char* key) {
+        const std::size_t n = asked_.size();
         const std::string_view wanted(key);
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t i = next_ + k < n ? next_ + k : next_ + k - n;
-            const auto item = items.begin() + static_cast<std::ptrdiff_t>(i);  // the map's [] takes a key
-            if (item->first == wanted) {
+            if (object_.key(i) == wanted) {
                 asked_[i] = true;
                 next_ = i + 1 < n ? i + 1 : 0;
-                return &item->second;
+                return object_.value(i);
             }
         }
-        return nullptr;
+        return std::nullopt;
     }
 
-    std::vector<float> readNumbers(const Json& v, const std::string& p) const {
-        const Json& a = r_.array(v, p);
+    std::vector<float> readNumbers(const V& v, const std::string& p) const {
+        const V& a = r_.array(v, p);
         std::vector<float> numbers;
         numbers.reserve(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i) numbers.push_back(r_.single(a[i], Where(p, i)));
+        for (std::size_t i = 0; i < a.size(); ++i) numbers.push_back(r_.single(a.item(i), Where(p, i)));
         return numbers;
     }
 
-    std::vector<std::string> readTexts(const Json& v, const std::string& p) const {
-        const Json& a = r_.array(v, p);
+    std::vector<std::string> readTexts(const V& v, const std::string& p) const {
+        const V& a = r_.array(v, p);
         std::vector<std::string> texts;
         texts.reserve(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i) texts.push_back(r_.text(a[i], Where(p, i)));
+        for (std::size_t i = 0; i < a.size(); ++i) texts.push_back(r_.text(a.item(i), Where(p, i)));
         return texts;
     }
 
     template <class Record, class Visit>
     void records(const char* key, std::vector<Record>& out, Visit visit) {
-        const Json* v = find(key);
+        const auto v = find(key);
         if (!v) return;
         const std::string p = path(key).text();
-        const Json& a = r_.array(*v, p);
+        const V& a = r_.array(*v, p);
         std::vector<Record> rows;
         rows.reserve(a.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
             std::string rowPath = indexed(p, i);
-            ObjectReader fields(r_, r_.object(a[i], rowPath), rowPath);
+            const V row = a.item(i);
+            ObjectReader fields(r_, r_.object(row, rowPath), rowPath);
             Record record;
             visit(fields, record);
             record.unknown = fields.unknownKeys();
@@ -276,13 +340,12 @@ private:
     }
 };
 
-}  // namespace
-
-DesignState stateFromJson(std::string_view jsonText, const std::string& fileName) {
-    Json document = handover::parseKeepingNumbers(jsonText, fileName);
-    if (!document.is_object()) throw HandoverError(fileName + ": expected a JSON object at the top level");
+// The state held by a top-level value.
+template <class V>
+DesignState stateFromValue(const V& document, const std::string& fileName) {
+    if (!document.isObject()) throw HandoverError(fileName + ": expected a JSON object at the top level");
     ValueReader reader(fileName);
-    ObjectReader top(reader, document, "");
+    ObjectReader<V> top(reader, document, "");
     DesignState state = createEmptyState();
     handover::visitState(top, state);
     state.unknown = top.unknownKeys();
@@ -291,6 +354,17 @@ DesignState stateFromJson(std::string_view jsonText, const std::string& fileName
         reader.fail(std::string("designTable"), "expected at least " + std::to_string(capacity::designTable + 1) +
                                        " rows (row 0 and the design items 1 to 37)");
     return state;
+}
+
+}  // namespace
+
+DesignState stateFromJson(std::string_view jsonText, const std::string& fileName) {
+    // The flat tree reads the texts that are JSON; the library's document
+    // takes the rest, to refuse it with its message.
+    JsonTree tree;
+    if (tree.parse(jsonText)) return stateFromValue(TreeValue(tree, tree.root()), fileName);
+    const Json document = handover::parseKeepingNumbers(jsonText, fileName);
+    return stateFromValue(DomValue(document), fileName);
 }
 
 }  // namespace pd
