@@ -15,8 +15,9 @@
 
 namespace {
 
-std::vector<std::string> linesOf(std::string_view bytes) {
-    std::vector<std::string> lines;
+// The lines of a file as views of its bytes (the sources outlive them).
+std::vector<std::string_view> linesOf(std::string_view bytes) {
+    std::vector<std::string_view> lines;
     while (!bytes.empty()) {
         std::size_t end = bytes.find('\n');
         std::string_view line = bytes.substr(0, end);
@@ -28,8 +29,8 @@ std::vector<std::string> linesOf(std::string_view bytes) {
     return lines;
 }
 
-const std::vector<std::string>* linesOfFile(const std::vector<pd::QuickHelpSource>& sources,
-                                            const std::vector<std::vector<std::string>>& lines,
+const std::vector<std::string_view>* linesOfFile(const std::vector<pd::QuickHelpSource>& sources,
+                                            const std::vector<std::vector<std::string_view>>& lines,
                                             const std::string& name) {
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (sources[i].fileName == name) return &lines[i];
@@ -37,7 +38,7 @@ const std::vector<std::string>* linesOfFile(const std::vector<pd::QuickHelpSourc
 }
 
 void checkPlace(const pd::HelpPlace& place, const std::vector<pd::QuickHelpSource>& sources,
-                const std::vector<std::vector<std::string>>& lines) {
+                const std::vector<std::vector<std::string_view>>& lines) {
     const auto* file = linesOfFile(sources, lines, place.fileName);
     if (!file) pd::fuzz::fault("a place names a file that was not read: " + place.fileName);
     if (place.line < 0 || place.line > static_cast<int>(file->size())) pd::fuzz::fault("a place beyond its file");
@@ -47,7 +48,7 @@ void checkPlace(const pd::HelpPlace& place, const std::vector<pd::QuickHelpSourc
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<pd::QuickHelpSource> sources = pd::fuzz::quickHelpSources(data, size);
-    std::vector<std::vector<std::string>> lines;
+    std::vector<std::vector<std::string_view>> lines;
     for (const auto& source : sources) lines.push_back(linesOf(source.bytes));
 
     const pd::QuickHelpRoot root = pd::readQuickHelpFiles(sources);

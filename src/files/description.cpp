@@ -84,14 +84,16 @@ std::string descriptionPath(const std::string& directory) { return directory + "
 DescriptionTable readDescriptionTable(const std::string& directory) {
     const std::string path = descriptionPath(directory);
     DescriptionTable table;
-    if (!fileExists(path)) return table;
-    DosFile in = openFile(path, FileMode::Read);
-    while (!atEnd(in)) {
-        table.lines.push_back(readLine(in));
+    std::optional<DosFile> in = openFileIfThere(path);
+    if (!in) return table;
+    // The stamp of the file opened: a change after this is found when the
+    // table is written.
+    table.stamp = fileStampOf(*in);
+    while (!atEnd(*in)) {
+        table.lines.push_back(readLine(*in));
         table.lastLineOf[describedName(table.lines.back())] = table.lines.size() - 1;
     }
-    closeFile(in);
-    table.stamp = fileStamp(path);
+    closeFile(*in);
     return table;
 }
 

@@ -248,6 +248,24 @@ std::string parentOf(const std::string& hostPath) {
 std::optional<std::string> matchEntry(const std::string& directory, const std::string& name, HostStatus& st,
                                       int& error, bool& seen) {
     seen = true;
+    // A name that the held listing has in another case only, as the only
+    // entry of its upper-case name (DOS paths in upper case, the host's
+    // names in lower case): when the directory's stamp shows the listing
+    // still current, there is no entry of the name as given, and the match
+    // is taken with that one call instead of two.
+    auto& all = directoryNames();
+    if (auto held = all.find(directory); held != all.end()) {
+        const std::string up = upper(name);
+        auto match = held->second.byUpper.find(up);
+        HostStatus dir;
+        if (match != held->second.byUpper.end() && match->second != name && !held->second.shared.count(up) &&
+            statusOf(directory, dir) &&
+            dir.kind == HostKind::Directory && sameStamp(held->second, dir)) {
+            st = HostStatus{};
+            error = ENOENT;
+            return match->second;
+        }
+    }
     error = hostFiles().status(joinHost(directory, name), st, false);
     if (error == 0) return name;
     const DirectoryNames* names = namesOf(directory);
@@ -1414,6 +1432,17 @@ std::optional<FileStamp> fileStamp(std::string_view name) {
     if (error == ENOENT || error == ENOTDIR) return std::nullopt;
     // A stamp that cannot be taken is no stamp to compare with.
     if (error) throw PlatformError("cannot read", std::string(name), r->host, errorText(error));
+    if (st.kind != HostKind::File) return std::nullopt;
+    return FileStamp{st.device, st.inode, st.size, st.modifiedNs};
+}
+
+std::optional<FileStamp> fileStampOf(DosFile& file) {
+    DosFileData& d = readData(file);
+    HostStatus st;
+    if (d.openedAs)
+        st = *d.openedAs;
+    else if (hostFiles().handleStatus(d.handle, st) != 0)
+        return std::nullopt;
     if (st.kind != HostKind::File) return std::nullopt;
     return FileStamp{st.device, st.inode, st.size, st.modifiedNs};
 }

@@ -133,6 +133,12 @@ struct FileStamp {
 // The stamp of the file as it is now; nullopt when there is no such file.
 // Another failure raises PlatformError with the system's reason.
 std::optional<FileStamp> fileStamp(std::string_view name);
+// The stamp of a file open for reading: its status when it was opened, or
+// of its handle now when the opening took none. Unlike fileStamp of its
+// name, it is the stamp of the very bytes read, with no lookup of the path:
+// a file another program put in its place since is not taken for the one
+// read. nullopt when it is no regular file or its status cannot be taken.
+std::optional<FileStamp> fileStampOf(DosFile& file);
 // What the path names: a file, a directory, something else, or nothing
 // (also on a drive that is not mapped). A failure other than "does not
 // exist" raises PlatformError.

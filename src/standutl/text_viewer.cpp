@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dosfs.h"
@@ -74,10 +75,12 @@ void load(Viewer& v, std::string_view fileName) {
     try {
         for (;; ++n) {
             std::string text = atEnd(file) ? std::string() : readLine(file);
-            std::replace(text.begin(), text.end(), formFeed, formFeedGlyph);
+            // Few lines hold a form feed: the search finds none in most.
+            for (std::size_t at = text.find(formFeed); at != std::string::npos; at = text.find(formFeed, at + 1))
+                text[at] = formFeedGlyph;
             if (n < pageLines) {
                 locate(n, 1);
-                printText(text.substr(0, screenColumns));
+                printText(std::string_view(text).substr(0, screenColumns));
             }
             v.lines.push_back(std::move(text));
             if (n % 100 == 0) {
@@ -94,10 +97,11 @@ void load(Viewer& v, std::string_view fileName) {
     closeFile(file);
 }
 
-// The 80 columns of a line shown at the horizontal offset.
-std::string shownPart(const Viewer& v, const std::string& text) {
+// The 80 columns of a line shown at the horizontal offset (a view of the
+// line held: nothing is copied to draw it).
+std::string_view shownPart(const Viewer& v, const std::string& text) {
     std::size_t from = v.offset > 1 ? static_cast<std::size_t>(v.offset - 1) : 0;
-    return from < text.size() ? text.substr(from, screenColumns) : std::string();
+    return from < text.size() ? std::string_view(text).substr(from, screenColumns) : std::string_view();
 }
 
 // The status text goes to column 60, on the next row when the key line has

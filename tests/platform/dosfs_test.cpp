@@ -447,6 +447,23 @@ TEST_F(DosFsTest, NamesFromAHeldListingFollowWhatAnotherProgramChanged) {
     EXPECT_THROW(openFile("A:\\lib\\JEEP.VHD", FileMode::Read), PlatformError);
 }
 
+TEST_F(DosFsTest, ANameInAnotherCaseThanTheHeldListingsFollowsTheDirectory) {
+    fs::create_directories(root / "lib");
+    putBytes(root / "lib/tank.vhd", "tank\n");
+    ASSERT_EQ(listAll("A:\\LIB\\*.VHD"), std::vector<std::string>{"TANK.VHD"});
+    EXPECT_EQ(hostPathOf("A:\\LIB\\TANK.VHD"), root / "lib/tank.vhd");
+    EXPECT_EQ(writeFile("A:\\LIB\\TANK.VHD", {"tank 2"}), root / "lib/tank.vhd");
+    EXPECT_EQ(hostPathOf("A:\\LIB\\TANK.VHD"), root / "lib/tank.vhd");
+    // Another program makes the names as given: they are taken from then on.
+    usleep(20000);
+    fs::create_directories(root / "LIB");
+    putBytes(root / "LIB/TANK.VHD", "upper\n");
+    EXPECT_EQ(hostPathOf("A:\\LIB\\TANK.VHD"), root / "LIB/TANK.VHD");
+    usleep(20000);
+    putBytes(root / "lib/TANK.VHD", "upper\n");
+    EXPECT_EQ(hostPathOf("A:\\lib\\TANK.VHD"), root / "lib/TANK.VHD");
+}
+
 TEST_F(DosFsTest, ComponentsAreFoundWithoutRegardToCase) {
     fs::create_directories(root / "Designs/Old");
     putBytes(root / "Designs/Tank.vhd", "tank\n");
@@ -552,6 +569,9 @@ TEST_F(DosFsTest, NamesEqualInUpperCaseResolveTheSameWayEveryTime) {
     // with the reason, once.
     takeSkippedNames();
     EXPECT_EQ(listAll("*.VHD"), std::vector<std::string>{"TANK.VHD"});
+    // With the listing held, still the exact name first.
+    EXPECT_EQ(hostPathOf("tank.vhd"), root / "tank.vhd");
+    EXPECT_EQ(hostPathOf("TANK.vhd"), root / "TANK.VHD");
     EXPECT_EQ(takeSkippedNames(), (std::vector<SkippedName>{{root / "Tank.Vhd", caseOnlyReason(root / "TANK.VHD")},
                                                             {root / "tank.vhd", caseOnlyReason(root / "TANK.VHD")}}));
     EXPECT_EQ(skippedNameMessage({root / "tank.vhd", caseOnlyReason(root / "TANK.VHD")}),
