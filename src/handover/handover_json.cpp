@@ -14,6 +14,36 @@ namespace {
 
 constexpr std::size_t maxDepth = 256;
 
+// The parser's reason, without the library's own tag in brackets.
+std::string notJson(const nlohmann::json::exception& e) {
+    std::string what = e.what();
+    if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        what.erase(0, close + 2);
+    return "not valid JSON: " + what;
+}
+
+// Follows the parse and keeps nothing but the parser's reason for a refusal.
+struct SyntaxOnly {
+    using string_t = Json::string_t;
+    std::string error;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(Json::number_integer_t) { return true; }
+    bool number_unsigned(Json::number_unsigned_t) { return true; }
+    bool number_float(Json::number_float_t, const string_t&) { return true; }
+    bool string(string_t&) { return true; }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_object() { return true; }
+    bool end_array() { return true; }
+    bool key(string_t&) { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) {
+        error = notJson(e);
+        return false;
+    }
+};
+
 // Builds the document like the library's own DOM builder, but keeps the text
 // of fractional numbers and refuses duplicate keys.
 class KeepingBuilder {
@@ -54,11 +84,7 @@ public:
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) {
-        std::string what = e.what();
-        // The library's messages begin with its own tag in brackets.
-        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what.erase(0, close + 2);
-        error = "not valid JSON: " + what;
+        error = notJson(e);
         return false;
     }
 
@@ -160,6 +186,12 @@ Json parseKeepingNumbers(std::string_view text, const std::string& fileName) {
     bool ok = Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
     if (!ok) throw HandoverError(fileName + ": " + builder.error);
     return std::move(builder.root);
+}
+
+void refuseIfNotJson(std::string_view text, const std::string& fileName) {
+    SyntaxOnly syntax;
+    if (!Json::sax_parse(text.begin(), text.end(), &syntax, nlohmann::json::input_format_t::json, true))
+        throw HandoverError(fileName + ": " + syntax.error);
 }
 
 bool isNumberText(const Json& value) { return value.is_binary(); }

@@ -21,6 +21,11 @@ using Json = nlohmann::ordered_json;
 // values nested deeper than 256 levels.
 Json parseKeepingNumbers(std::string_view text, const std::string& fileName);
 
+// Throws the HandoverError of parseKeepingNumbers when `text` is not JSON,
+// without building the document; returns when it is (keys given twice and
+// nesting are not looked at).
+void refuseIfNotJson(std::string_view text, const std::string& fileName);
+
 bool isNumberText(const Json& value);
 std::string numberTextOf(const Json& value);
 

@@ -359,10 +359,13 @@ DesignState stateFromValue(const V& document, const std::string& fileName) {
 }  // namespace
 
 DesignState stateFromJson(std::string_view jsonText, const std::string& fileName) {
-    // The flat tree reads the texts that are JSON; the library's document
-    // takes the rest, to refuse it with its message.
+    // The flat tree reads the texts that are JSON; the library's parser
+    // refuses the rest with its message, or reads the few the tree leaves.
     JsonTree tree;
     if (tree.parse(jsonText)) return stateFromValue(TreeValue(tree, tree.root()), fileName);
+    // A fault of the JSON is the first refusal in the text: the parser's
+    // reason for it needs no document.
+    if (!tree.stoppedBeforeAFault()) handover::refuseIfNotJson(jsonText, fileName);
     const Json document = handover::parseKeepingNumbers(jsonText, fileName);
     return stateFromValue(DomValue(document), fileName);
 }

@@ -50,6 +50,7 @@ bool JsonTree::parse(std::string_view text) {
     children_.clear();
     open_.clear();
     decoded_.clear();
+    stoppedBeforeAFault_ = false;
     nodes_.reserve(text.size() / 8 + 1);
     children_.reserve(text.size() / 8 + 1);
     at_ = text.data();
@@ -93,7 +94,10 @@ bool JsonTree::value(std::uint32_t node, std::size_t depth) {
 }
 
 bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
-    if (depth >= deepest) return false;
+    if (depth >= deepest) {
+        stoppedBeforeAFault_ = true;
+        return false;
+    }
     ++at_;  // the bracket
     const std::size_t base = open_.size();
     const char close = object ? '}' : ']';
@@ -107,7 +111,10 @@ bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
                 if (at_ == end_ || *at_ != '"' || !string(key)) return false;
                 // A key given twice is refused, with the library's message.
                 for (std::size_t k = base; k < open_.size(); ++k)
-                    if (nodes_[open_[k]].key == key) return false;
+                    if (nodes_[open_[k]].key == key) {
+                        stoppedBeforeAFault_ = true;
+                        return false;
+                    }
                 skipSpace();
                 if (at_ == end_ || *at_ != ':') return false;
                 ++at_;

@@ -37,6 +37,11 @@ public:
     // one this reader takes (see above).
     bool parse(std::string_view text);
 
+    // After a text was not taken: whether the tree stopped at what only the
+    // document decides (a key given twice, values nested deep), not at a
+    // fault of the JSON itself.
+    bool stoppedBeforeAFault() const { return stoppedBeforeAFault_; }
+
     const Node& root() const { return nodes_[0]; }
     // An array's item or an object's member, counted from 0.
     const Node& child(const Node& container, std::size_t i) const { return nodes_[children_[container.first + i]]; }
@@ -49,6 +54,7 @@ private:
     std::vector<std::uint32_t> children_;
     std::vector<std::uint32_t> open_;   // the children of the containers being read
     std::deque<std::string> decoded_;   // strings that held escapes
+    bool stoppedBeforeAFault_ = false;
     const char* at_ = nullptr;
     const char* end_ = nullptr;
 

@@ -45,14 +45,22 @@ TEST(JsonTree, LeavesWhatTheDocumentRefusesToIt) {
         "", "not json", "{\"a\": 1,}", "{\"a\": 1} {}", "{\"a\": \"\xff\"}", "{\"a\": \"\xED\xA0\x80\"}",
         "{\"a\": 1e400}", "{\"a\": \"\\ud800\"}", "{\"a\": \"\\udc00\"}", "{\"a\": \"\\ud800\\u0041\"}",
         "{\"a\": \"\\x\"}", "{\"a\": \"line\nend\"}", "[01]", "[1.]", "[.5]", "[1e]", "[-]", "[+1]", "[tru]",
-        "{\"a\": 1, \"a\": 2}", "{\"a\" 1}", "{1: 2}", "[1 2]", "{\"a\": \0}"s,
-        std::string(300, '[') + std::string(300, ']'),
+        "{\"a\": 1, \"a\": 2}", "{\"a\": 1, \"a\": 2, }", "[{\"a\": 1, \"a\": 2}, {\"b\": [1 2]}]", "{\"a\" 1}", "{1: 2}", "[1 2]", "{\"a\": \0}"s,
+        std::string(300, '[') + std::string(300, ']'), std::string(300, '[') + "1,",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         JsonTree tree;
         EXPECT_FALSE(tree.parse(text));
-        EXPECT_EQ(documentReading(text).rfind("refused: ", 0), 0u);
+        const std::string refusal = documentReading(text);
+        EXPECT_EQ(refusal.rfind("refused: ", 0), 0u);
+        // The reader refuses it with the document's message.
+        try {
+            stateFromJson(text, "h");
+            ADD_FAILURE() << "the reader took it";
+        } catch (const HandoverError& e) {
+            EXPECT_EQ("refused: "s + e.what(), refusal);
+        }
     }
 }
 
