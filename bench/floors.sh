@@ -15,20 +15,14 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 program="$(realpath "${1:-$here/../build/postdesign}")"
 designs=${2:-10000}
 repeats=${REPEATS:-3}
-timer=/usr/bin/time
-[ -x "$timer" ] || { echo "bench/floors.sh needs GNU time ($timer): apt-get install time" >&2; exit 1; }
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pdfloors.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-export SOURCE_DATE_EPOCH=1700000000 POSTDESIGN_PRINTER=true
+. "$here/common.sh"
+bench_start floors.sh pdfloors
 
 # Runs the command in the work directory; prints "WALL CPU" in seconds.
 measure() {
-    (cd "$work" && "$timer" -f "%e %U %S" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt") ||
-        { cat "$work/stderr.txt" >&2; echo "failed: $*" >&2; exit 1; }
+    timed "%e %U %S" "$@"
     awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/time.txt"
 }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 row() {  # figure, value, unit, floor name, floor value, target
     awk -v f="$1" -v v="$2" -v u="$3" -v fn="$4" -v fv="$5" -v t="$6" 'BEGIN {
         ratio = fv > 0 ? sprintf("%.1f", v / fv) : "-"

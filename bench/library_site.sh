@@ -14,20 +14,14 @@ shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(2000 10000)
 repeats=${REPEATS:-3}
-timer=/usr/bin/time
-[ -x "$timer" ] || { echo "bench/library_site.sh needs GNU time ($timer): apt-get install time" >&2; exit 1; }
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pdlibrary.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-export SOURCE_DATE_EPOCH=1700000000 POSTDESIGN_PRINTER=true
+. "$here/common.sh"
+bench_start library_site.sh pdlibrary
 
 # Runs the command in the work directory; prints "WALL CPU PEAK-KB".
 measure() {
-    (cd "$work" && "$timer" -f "%e %U %S %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt") ||
-        { cat "$work/stderr.txt" >&2; echo "failed: $*" >&2; exit 1; }
+    timed "%e %U %S %M" "$@"
     awk '{ printf "%.3f %.3f %d\n", $1, $2 + $3, $4 }' "$work/time.txt"
 }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 declare -A wall cpu peak again floor
 for n in "${sizes[@]}"; do

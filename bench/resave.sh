@@ -15,23 +15,16 @@ program="$(realpath "${1:-$here/../build/postdesign}")"
 shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100 2000 10000)
-timer=/usr/bin/time
-[ -x "$timer" ] || { echo "bench/resave.sh needs GNU time ($timer): apt-get install time" >&2; exit 1; }
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/pdbench.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-export SOURCE_DATE_EPOCH=1700000000 POSTDESIGN_PRINTER=true
+. "$here/common.sh"
+bench_start resave.sh pdbench
 
 # Runs the command in the work directory; prints "CPU WALL RSS_KB SYS" (CPU
 # is user and system time together, SYS the system's part of it).
 measure() {
-    (cd "$work" && "$timer" -f "%U %S %e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt") ||
-        { cat "$work/stderr.txt" >&2; echo "failed: $*" >&2; exit 1; }
+    timed "%U %S %e %M" "$@"
     awk '{ printf "%.3f %.3f %d %.3f\n", $1 + $2, $3, $4, $2 }' "$work/time.txt"
 }
 
-# The median of the values given.
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }'; }
 
 repeats=${REPEATS:-3}
