@@ -82,26 +82,29 @@ bool holdsConsoleBytes(const std::string& path) {
 
 std::string indexed(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
-// Where a value stands ("designTable[3].name"), spelt out only when a
-// message needs it: a path, a key under a path, or an element of the array
-// at a path.
+// Where a value stands ("designTable[3].name"): the top level, a key under a
+// place, or an element of the array at a place. It is spelt out only when a
+// message needs it; each place lives on the stack of the reader that is in it.
 class Where {
 public:
-    Where(const std::string& path) : base_(path) {}
-    Where(const std::string& base, const char* key) : base_(base), key_(key) {}
-    Where(const std::string& base, std::size_t index) : base_(base), index_(index) {}
+    Where() = default;
+    Where(const Where& parent, const char* key) : parent_(&parent), key_(key) {}
+    Where(const Where& parent, std::size_t index) : parent_(&parent), index_(index) {}
 
     std::string text() const {
-        if (key_) return base_.empty() ? std::string(key_) : base_ + "." + key_;
-        if (index_ != std::string::npos) return indexed(base_, index_);
-        return base_;
+        if (!parent_) return std::string();
+        const std::string base = parent_->text();
+        if (key_) return base.empty() ? std::string(key_) : base + "." + key_;
+        return indexed(base, index_);
     }
 
 private:
-    const std::string& base_;
+    const Where* parent_ = nullptr;
     const char* key_ = nullptr;
-    std::size_t index_ = std::string::npos;
+    std::size_t index_ = 0;
 };
+
+const Where topLevel;
 
 // Turns JSON values (of the document or of the tree) into state values;
 // every refusal names the key.
@@ -153,25 +156,23 @@ public:
         fail(path, what);
     }
 
+    // A text into `out`, whose room is used again.
     template <class V>
-    std::string text(const V& v, const Where& path) const {
+    void text(const V& v, const Where& path, std::string& out) const {
         if (!v.isString()) fail(path, "expected a string");
-        auto bytes = utf8ToCp437(v.string());
-        if (!bytes) fail(path, "text holds a character that code page 437 does not have");
+        if (!utf8ToCp437(v.string(), out)) fail(path, "text holds a character that code page 437 does not have");
         // A line end inside a text would split the line of every file that
         // holds it (the design file, DESCRIPT.ION), so it is refused. The
         // console's buffers hold key and screen bytes, Enter among them.
-        if (bytes->find_first_of("\r\n") != std::string::npos && !holdsConsoleBytes(path.text()))
+        if (out.find_first_of("\r\n") != std::string::npos && !holdsConsoleBytes(path.text()))
             fail(path, "text holds a line end (CR or LF)");
-        return std::move(*bytes);
     }
 
     template <class V>
-    std::string fixed(const V& v, const Where& path, std::size_t width) const {
-        std::string t = text(v, path);
-        if (t.size() > width) fail(path, "text longer than " + std::to_string(width) + " characters");
-        t.resize(width, ' ');
-        return t;
+    void fixed(const V& v, const Where& path, std::size_t width, std::string& out) const {
+        text(v, path, out);
+        if (out.size() > width) fail(path, "text longer than " + std::to_string(width) + " characters");
+        out.resize(width, ' ');
     }
 
     template <class V>
@@ -211,58 +212,85 @@ private:
     }
 };
 
+// Which of an object's members were asked for, by their place in it: a
+// record's dozen fit in place, a larger object takes words of its own.
+class AskedMembers {
+public:
+    explicit AskedMembers(std::size_t count) : count_(count) {
+        if (count > 64 * inPlace) more_.assign((count + 63) / 64, 0);
+    }
+    std::size_t count() const { return count_; }
+    bool all() const { return asked_ == count_; }
+    void mark(std::size_t i) {
+        std::uint64_t& w = words()[i / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        if (!(w & bit)) ++asked_;
+        w |= bit;
+    }
+    bool marked(std::size_t i) const { return (words()[i / 64] >> (i % 64)) & 1; }
+
+private:
+    static constexpr std::size_t inPlace = 2;
+    std::size_t count_;
+    std::size_t asked_ = 0;
+    std::uint64_t here_[inPlace] = {};
+    std::vector<std::uint64_t> more_;
+    std::uint64_t* words() { return more_.empty() ? here_ : more_.data(); }
+    const std::uint64_t* words() const { return more_.empty() ? here_ : more_.data(); }
+};
+
 // Reads the known keys of one JSON object; what it was not asked for is unknown.
 template <class V>
 class ObjectReader {
 public:
-    ObjectReader(const ValueReader& r, const V& object, std::string prefix)
-        : r_(r), object_(object), prefix_(std::move(prefix)), asked_(object.size(), false) {}
+    ObjectReader(const ValueReader& r, const V& object, const Where& at)
+        : r_(r), object_(object), at_(at), asked_(object.size()) {}
 
     void number(const char* key, float& out) {
-        if (const auto v = find(key)) out = r_.single(*v, path(key));
+        if (const auto v = find(key)) out = r_.single(*v, Where(at_, key));
     }
     void integer(const char* key, std::int16_t& out) {
-        if (const auto v = find(key)) out = r_.whole(*v, path(key));
+        if (const auto v = find(key)) out = r_.whole(*v, Where(at_, key));
     }
     void text(const char* key, std::string& out) {
-        if (const auto v = find(key)) out = r_.text(*v, path(key));
+        if (const auto v = find(key)) r_.text(*v, Where(at_, key), out);
     }
     void fixedText(const char* key, std::string& out, std::size_t width) {
-        if (const auto v = find(key)) out = r_.fixed(*v, path(key), width);
+        if (const auto v = find(key)) r_.fixed(*v, Where(at_, key), width, out);
     }
     void numbers(const char* key, std::vector<float>& out) {
-        if (const auto v = find(key)) out = readNumbers(*v, path(key).text());
+        if (const auto v = find(key)) out = readNumbers(*v, Where(at_, key));
     }
     template <std::size_t N>
     void numberArray(const char* key, std::array<float, N>& out) {
         const auto v = find(key);
         if (!v) return;
-        const std::string p = path(key).text();
+        const Where p(at_, key);
         const V& a = r_.array(*v, p);
         if (a.size() != N) r_.fail(p, "expected an array of " + std::to_string(N) + " numbers");
         for (std::size_t i = 0; i < N; ++i) out[i] = r_.single(a.item(i), Where(p, i));
     }
     void texts(const char* key, std::vector<std::string>& out) {
-        if (const auto v = find(key)) out = readTexts(*v, path(key).text());
+        if (const auto v = find(key)) out = readTexts(*v, Where(at_, key));
     }
     void table(const char* key, Table& out) {
         const auto v = find(key);
         if (!v) return;
-        const std::string p = path(key).text();
+        const Where p(at_, key);
         const V& a = r_.array(*v, p);
         Table t;
         t.reserve(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i) t.push_back(readNumbers(a.item(i), indexed(p, i)));
+        for (std::size_t i = 0; i < a.size(); ++i) t.push_back(readNumbers(a.item(i), Where(p, i)));
         out = std::move(t);
     }
     void nameGrid(const char* key, NameGrid& out) {
         const auto v = find(key);
         if (!v) return;
-        const std::string p = path(key).text();
+        const Where p(at_, key);
         const V& a = r_.array(*v, p);
         NameGrid g;
         g.reserve(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i) g.push_back(readTexts(a.item(i), indexed(p, i)));
+        for (std::size_t i = 0; i < a.size(); ++i) g.push_back(readTexts(a.item(i), Where(p, i)));
         out = std::move(g);
     }
     void components(const char* key, std::vector<Component>& out) { records(key, out, [](auto& v, Component& c) { handover::visitComponent(v, c); }); }
@@ -270,71 +298,67 @@ public:
 
     UnknownKeys unknownKeys() const {
         UnknownKeys unknown;
-        for (std::size_t i = 0; i < asked_.size(); ++i)
-            if (!asked_[i]) unknown[std::string(object_.key(i))] = object_.value(i).text();
+        if (asked_.all()) return unknown;
+        for (std::size_t i = 0; i < asked_.count(); ++i)
+            if (!asked_.marked(i)) unknown[std::string(object_.key(i))] = object_.value(i).text();
         return unknown;
     }
 
 private:
     const ValueReader& r_;
     const V& object_;
-    std::string prefix_;
-    // Which of the object's keys were asked for, by their place in it; the
-    // place after the last key found.
-    std::vector<bool> asked_;
+    const Where& at_;
+    AskedMembers asked_;
+    // The place after the last key found.
     std::size_t next_ = 0;
-
-    Where path(const char* key) const { return Where(prefix_, key); }
 
     // The keys are asked for in the order the writer writes them, so the
     // search starts after the last key found: a file as the writer wrote it
     // finds each key at once.
     std::optional<V> find(const char* key) {
-        const std::size_t n = asked_.size();
+        const std::size_t n = asked_.count();
         const std::string_view wanted(key);
+        std::size_t i = next_;
         for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t i = next_ + k < n ? next_ + k : next_ + k - n;
             if (object_.key(i) == wanted) {
-                asked_[i] = true;
+                asked_.mark(i);
                 next_ = i + 1 < n ? i + 1 : 0;
                 return object_.value(i);
             }
+            i = i + 1 < n ? i + 1 : 0;
         }
         return std::nullopt;
     }
 
-    std::vector<float> readNumbers(const V& v, const std::string& p) const {
+    std::vector<float> readNumbers(const V& v, const Where& p) const {
         const V& a = r_.array(v, p);
-        std::vector<float> numbers;
-        numbers.reserve(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i) numbers.push_back(r_.single(a.item(i), Where(p, i)));
+        std::vector<float> numbers(a.size());
+        for (std::size_t i = 0; i < a.size(); ++i) numbers[i] = r_.single(a.item(i), Where(p, i));
         return numbers;
     }
 
-    std::vector<std::string> readTexts(const V& v, const std::string& p) const {
+    std::vector<std::string> readTexts(const V& v, const Where& p) const {
         const V& a = r_.array(v, p);
-        std::vector<std::string> texts;
-        texts.reserve(a.size());
-        for (std::size_t i = 0; i < a.size(); ++i) texts.push_back(r_.text(a.item(i), Where(p, i)));
+        std::vector<std::string> texts(a.size());
+        for (std::size_t i = 0; i < a.size(); ++i) r_.text(a.item(i), Where(p, i), texts[i]);
         return texts;
     }
 
+    // The rows are made blank first and each is read in place, so its texts
+    // are decoded into the room the blank record already has.
     template <class Record, class Visit>
     void records(const char* key, std::vector<Record>& out, Visit visit) {
         const auto v = find(key);
         if (!v) return;
-        const std::string p = path(key).text();
+        const Where p(at_, key);
         const V& a = r_.array(*v, p);
-        std::vector<Record> rows;
-        rows.reserve(a.size());
+        std::vector<Record> rows(a.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
-            std::string rowPath = indexed(p, i);
+            const Where rowAt(p, i);
             const V row = a.item(i);
-            ObjectReader fields(r_, r_.object(row, rowPath), rowPath);
-            Record record;
-            visit(fields, record);
-            record.unknown = fields.unknownKeys();
-            rows.push_back(std::move(record));
+            ObjectReader fields(r_, r_.object(row, rowAt), rowAt);
+            visit(fields, rows[i]);
+            rows[i].unknown = fields.unknownKeys();
         }
         out = std::move(rows);
     }
@@ -345,13 +369,13 @@ template <class V>
 DesignState stateFromValue(const V& document, const std::string& fileName) {
     if (!document.isObject()) throw HandoverError(fileName + ": expected a JSON object at the top level");
     ValueReader reader(fileName);
-    ObjectReader<V> top(reader, document, "");
+    ObjectReader<V> top(reader, document, topLevel);
     DesignState state = createEmptyState();
     handover::visitState(top, state);
     state.unknown = top.unknownKeys();
     // The design items are addressed by their row numbers 1 to 37.
     if (state.designTable.size() < capacity::designTable + 1)
-        reader.fail(std::string("designTable"), "expected at least " + std::to_string(capacity::designTable + 1) +
+        reader.fail(Where(topLevel, "designTable"), "expected at least " + std::to_string(capacity::designTable + 1) +
                                        " rows (row 0 and the design items 1 to 37)");
     return state;
 }

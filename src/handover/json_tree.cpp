@@ -1,7 +1,10 @@
 #include "handover/json_tree.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include "handover/handover_json.h"
@@ -14,45 +17,90 @@ namespace {
 // limit with its message.
 constexpr std::size_t deepest = 200;
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+// What a byte is to the scanner: one table look, where a chain of
+// comparisons would cost one branch each.
+constexpr std::uint8_t isSpace = 1, isDigit = 2;
+constexpr auto byteClasses = [] {
+    std::array<std::uint8_t, 256> t{};
+    t[' '] = t['\t'] = t['\n'] = t['\r'] = isSpace;
+    for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = isDigit;
+    return t;
+}();
+bool spaceAt(const char* at) { return byteClasses[static_cast<unsigned char>(*at)] == isSpace; }
+bool digitAt(const char* at) { return byteClasses[static_cast<unsigned char>(*at)] == isDigit; }
+
+// A hex digit's value, 16 for a byte that is none.
+constexpr auto hexValues = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (auto& v : t) v = 16;
+    for (int c = 0; c < 10; ++c) t[static_cast<std::size_t>('0' + c)] = static_cast<std::uint8_t>(c);
+    for (int c = 0; c < 6; ++c) {
+        t[static_cast<std::size_t>('a' + c)] = static_cast<std::uint8_t>(10 + c);
+        t[static_cast<std::size_t>('A' + c)] = static_cast<std::uint8_t>(10 + c);
+    }
+    return t;
+}();
+
+// Eight bytes of a string at once: a mark on the high bit of each byte that
+// ends the plain run (a quote, a backslash, a control character, or a byte of
+// a character beyond ASCII). The lowest mark is exact: a byte below it is
+// plain and borrows nothing.
+constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+std::uint64_t zeroBytes(std::uint64_t w) { return (w - ones) & ~w & highs; }
+std::uint64_t stopsIn(std::uint64_t w) {
+    return (w & highs) | ((w - 0x20 * ones) & ~w & highs) | zeroBytes(w ^ ('"' * ones)) | zeroBytes(w ^ ('\\' * ones));
 }
 
-void appendUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+// A key's hash from its length and its first, second and last bytes, with
+// no loop: equal keys have equal hashes, so a key is compared only with the
+// keys of its object that share its hash.
+std::uint64_t keyHash(std::string_view key) {
+    std::uint64_t h = key.size();
+    if (!key.empty()) {
+        const auto byte = [&key](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])); };
+        h = h << 24 | byte(0) << 16 | byte(key.size() / 2) << 8 | byte(key.size() - 1);
     }
+    h *= 0x9E3779B97F4A7C15u;
+    return h ^ (h >> 29);
+}
+
+// Writes the UTF-8 form of `u` at `out`; gives the end.
+char* putUtf8(char* out, char32_t u) {
+    if (u < 0x80) {
+        *out++ = static_cast<char>(u);
+    } else if (u < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (u >> 6));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (u >> 12));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (u >> 18));
+        *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return out;
 }
 
 }  // namespace
 
 void JsonTree::skipSpace() {
-    while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
+    while (at_ != end_ && spaceAt(at_)) ++at_;
 }
 
 bool JsonTree::parse(std::string_view text) {
     nodes_.clear();
     children_.clear();
     open_.clear();
-    decoded_.clear();
+    openHashes_.clear();
+    decoded_.reset();
+    decodedEnd_ = nullptr;
     stoppedBeforeAFault_ = false;
-    nodes_.reserve(text.size() / 8 + 1);
-    children_.reserve(text.size() / 8 + 1);
+    // About one value in every 16 bytes of a hand-over text as written.
+    nodes_.reserve(text.size() / 16 + 1);
+    children_.reserve(text.size() / 16 + 1);
     at_ = text.data();
     end_ = text.data() + text.size();
     nodes_.emplace_back();
@@ -66,7 +114,7 @@ bool JsonTree::parse(std::string_view text) {
 bool JsonTree::value(std::uint32_t node, std::size_t depth) {
     if (at_ == end_) return false;
     auto literal = [this](std::string_view word) {
-        if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word)
+        if (static_cast<std::size_t>(end_ - at_) < word.size() || std::memcmp(at_, word.data(), word.size()) != 0)
             return false;
         at_ += word.size();
         return true;
@@ -101,20 +149,29 @@ bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
     ++at_;  // the bracket
     const std::size_t base = open_.size();
     const char close = object ? '}' : ']';
+    // One bit for each value of the lowest six bits of the object's key
+    // hashes: a key whose bit is not set yet was not given before.
+    std::uint64_t seen = 0;
     skipSpace();
     if (at_ != end_ && *at_ == close) {
         ++at_;
     } else {
         for (;;) {
             std::string_view key;
+            std::uint64_t hash = 0;
             if (object) {
                 if (at_ == end_ || *at_ != '"' || !string(key)) return false;
                 // A key given twice is refused, with the library's message.
-                for (std::size_t k = base; k < open_.size(); ++k)
-                    if (nodes_[open_[k]].key == key) {
-                        stoppedBeforeAFault_ = true;
-                        return false;
-                    }
+                hash = keyHash(key);
+                const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
+                if (seen & bit) {
+                    for (std::size_t k = base; k < open_.size(); ++k)
+                        if (openHashes_[k] == hash && nodes_[open_[k]].key == key) {
+                            stoppedBeforeAFault_ = true;
+                            return false;
+                        }
+                }
+                seen |= bit;
                 skipSpace();
                 if (at_ == end_ || *at_ != ':') return false;
                 ++at_;
@@ -124,6 +181,7 @@ bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
             nodes_.emplace_back();
             nodes_[item].key = key;
             open_.push_back(item);
+            openHashes_.push_back(hash);
             if (!value(item, depth + 1)) return false;
             skipSpace();
             if (at_ == end_) return false;
@@ -142,16 +200,31 @@ bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
     n.count = static_cast<std::uint32_t>(open_.size() - base);
     children_.insert(children_.end(), open_.begin() + static_cast<std::ptrdiff_t>(base), open_.end());
     open_.resize(base);
+    openHashes_.resize(base);
     return true;
 }
 
 bool JsonTree::string(std::string_view& out) {
     ++at_;  // the quote
     const char* start = at_;
-    std::string* decoded = nullptr;
+    char* decoded = nullptr;    // where this string's decoded characters begin
+    char* put = nullptr;        // where the next one goes
     const char* plain = start;  // the start of the characters not yet copied
     const std::string_view rest(start, static_cast<std::size_t>(end_ - start));
     for (;;) {
+        // The plain run, eight bytes at a time, then a byte at a time.
+        while (end_ - at_ >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, at_, 8);
+            const std::uint64_t stops = stopsIn(w);
+            if (stops != 0) {
+                const int bit = std::endian::native == std::endian::little ? std::countr_zero(stops)
+                                                                            : std::countl_zero(stops);
+                at_ += bit / 8;
+                break;
+            }
+            at_ += 8;
+        }
         if (at_ == end_) return false;
         const auto c = static_cast<unsigned char>(*at_);
         if (c == '"') break;
@@ -166,29 +239,56 @@ bool JsonTree::string(std::string_view& out) {
             ++at_;
             continue;
         }
-        if (!decoded) decoded = &decoded_.emplace_back();
-        decoded->append(plain, at_);
+        if (!decoded) {
+            // Decoded characters never take more room than their escapes, so
+            // one buffer the size of the rest of the text holds every string
+            // that has one, and none of them moves.
+            if (!decoded_) {
+                decoded_ = std::make_unique_for_overwrite<char[]>(rest.size());
+                decodedEnd_ = decoded_.get();
+            }
+            decoded = decodedEnd_;
+            put = decoded;
+        }
+        const auto run = static_cast<std::size_t>(at_ - plain);
+        if (run > 0) std::memcpy(put, plain, run);
+        put += run;
+        // The escape of an ASCII character as \u00XX, which is how the
+        // writer puts control characters (a NUL of a fixed text among them),
+        // is read in one step.
+        if (end_ - at_ >= 6) {
+            std::uint32_t head;
+            std::memcpy(&head, at_, 4);
+            constexpr std::uint32_t escapeHead = std::endian::native == std::endian::little ? 0x3030755Cu : 0x5C753030u;
+            const unsigned high = hexValues[static_cast<unsigned char>(at_[4])];
+            const unsigned low = hexValues[static_cast<unsigned char>(at_[5])];
+            if (head == escapeHead && high < 8 && low < 16) {
+                *put++ = static_cast<char>(high << 4 | low);
+                at_ += 6;
+                plain = at_;
+                continue;
+            }
+        }
         ++at_;
         if (at_ == end_) return false;
         const char e = *at_++;
         switch (e) {
-            case '"': *decoded += '"'; break;
-            case '\\': *decoded += '\\'; break;
-            case '/': *decoded += '/'; break;
-            case 'b': *decoded += '\b'; break;
-            case 'f': *decoded += '\f'; break;
-            case 'n': *decoded += '\n'; break;
-            case 'r': *decoded += '\r'; break;
-            case 't': *decoded += '\t'; break;
+            case '"': *put++ = '"'; break;
+            case '\\': *put++ = '\\'; break;
+            case '/': *put++ = '/'; break;
+            case 'b': *put++ = '\b'; break;
+            case 'f': *put++ = '\f'; break;
+            case 'n': *put++ = '\n'; break;
+            case 'r': *put++ = '\r'; break;
+            case 't': *put++ = '\t'; break;
             case 'u': {
                 auto hex4 = [this](char32_t& u) {
                     if (end_ - at_ < 4) return false;
-                    u = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        const int d = hexDigit(*at_++);
-                        if (d < 0) return false;
-                        u = u * 16 + static_cast<char32_t>(d);
-                    }
+                    const auto digit = [this](int k) { return hexValues[static_cast<unsigned char>(at_[k])]; };
+                    const unsigned d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3);
+                    if ((d0 | d1 | d2 | d3) > 15) return false;
+                    u = static_cast<char32_t>(d0 << 12 | d1 << 8 | d2 << 4 | d3);
+                    at_ += 4;
                     return true;
                 };
                 char32_t u = 0;
@@ -201,7 +301,7 @@ bool JsonTree::string(std::string_view& out) {
                     if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
                     u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
                 }
-                appendUtf8(*decoded, u);
+                put = putUtf8(put, u);
                 break;
             }
             default: return false;
@@ -209,8 +309,11 @@ bool JsonTree::string(std::string_view& out) {
         plain = at_;
     }
     if (decoded) {
-        decoded->append(plain, at_);
-        out = *decoded;
+        const auto run = static_cast<std::size_t>(at_ - plain);
+        if (run > 0) std::memcpy(put, plain, run);
+        put += run;
+        out = std::string_view(decoded, static_cast<std::size_t>(put - decoded));
+        decodedEnd_ = put;
     } else {
         out = std::string_view(start, static_cast<std::size_t>(at_ - start));
     }
@@ -220,36 +323,56 @@ bool JsonTree::string(std::string_view& out) {
 
 bool JsonTree::number(Node& node) {
     const char* start = at_;
-    auto digits = [this] {
+    // The digits' value as far as it fits; `digits` counts them.
+    std::uint64_t whole = 0;
+    std::size_t digits = 0;
+    auto run = [this, &whole, &digits](bool count) {
         const char* from = at_;
-        while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+        while (at_ != end_ && digitAt(at_)) {
+            if (count) whole = whole * 10 + static_cast<std::uint64_t>(*at_ - '0');
+            ++at_;
+        }
+        if (count) digits += static_cast<std::size_t>(at_ - from);
         return at_ != from;
     };
-    if (at_ != end_ && *at_ == '-') ++at_;
+    const bool negative = at_ != end_ && *at_ == '-';
+    if (negative) ++at_;
     if (at_ == end_) return false;
     if (*at_ == '0') {
         ++at_;
-    } else if (*at_ >= '1' && *at_ <= '9') {
-        digits();
+        digits = 1;
+    } else if (digitAt(at_)) {
+        run(true);
     } else {
         return false;
     }
-    bool whole = true;
+    bool integral = true;
     if (at_ != end_ && *at_ == '.') {
         ++at_;
-        if (!digits()) return false;
-        whole = false;
+        if (!run(false)) return false;
+        integral = false;
     }
     if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
         ++at_;
         if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
-        if (!digits()) return false;
-        whole = false;
+        if (!run(false)) return false;
+        integral = false;
     }
     node.text = std::string_view(start, static_cast<std::size_t>(at_ - start));
-    if (whole) {
-        // A whole number is an integer when it fits one, as the library reads it.
-        if (*start == '-') {
+    if (integral) {
+        // A whole number is an integer when it fits one, as the library reads
+        // it; up to 18 digits always fit, longer ones are read again.
+        if (digits <= 18) {
+            if (negative) {
+                node.kind = Kind::integer;
+                node.integer = -static_cast<std::int64_t>(whole);
+            } else {
+                node.kind = Kind::unsignedInteger;
+                node.unsignedInteger = whole;
+            }
+            return true;
+        }
+        if (negative) {
             if (std::from_chars(start, at_, node.integer).ec == std::errc()) {
                 node.kind = Kind::integer;
                 return true;

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +27,10 @@ public:
         bool truth = false;
         std::uint32_t count = 0;  // an array's items, an object's members
         std::uint32_t first = 0;  // where they stand in the list of children
-        std::int64_t integer = 0;
-        std::uint64_t unsignedInteger = 0;
+        union {
+            std::int64_t integer = 0;
+            std::uint64_t unsignedInteger;
+        };
         std::string_view text;  // a number's text, a string's characters
         std::string_view key;   // the key of an object's member
     };
@@ -53,7 +55,9 @@ private:
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> children_;
     std::vector<std::uint32_t> open_;   // the children of the containers being read
-    std::deque<std::string> decoded_;   // strings that held escapes
+    std::vector<std::uint64_t> openHashes_;  // their keys' hashes
+    std::unique_ptr<char[]> decoded_;  // strings that held escapes, decoded
+    char* decodedEnd_ = nullptr;
     bool stoppedBeforeAFault_ = false;
     const char* at_ = nullptr;
     const char* end_ = nullptr;

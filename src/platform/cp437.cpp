@@ -1,6 +1,8 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace pd {
 
@@ -92,29 +94,47 @@ std::string cp437ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> utf8ToCp437(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return std::nullopt;
-        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+bool utf8ToCp437(std::string_view text, std::string& out) {
+    out.clear();
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+        // A run of ASCII, which is the same bytes in both, is copied whole;
+        // it is looked for eight bytes at a time.
+        const char* run = at;
+        while (end - at >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, at, 8);
+            if (w & 0x8080808080808080u) break;
+            at += 8;
+        }
+        while (at != end && static_cast<unsigned char>(*at) < 0x80) ++at;
+        out.append(run, at);
+        if (at == end) break;
+        const auto lead = static_cast<unsigned char>(*at);
+        const int length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || end - at < length) return false;
+        char32_t c = length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
         for (int k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
+            const auto next = static_cast<unsigned char>(at[k]);
+            if ((next & 0xC0) != 0x80) return false;
             c = (c << 6) | (next & 0x3F);
         }
         // Overlong forms and values outside Unicode are not valid UTF-8.
         constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < least[length] || !isScalarValue(c)) return std::nullopt;
-        auto byte = unicodeToCp437(c);
-        if (!byte) return std::nullopt;
+        if (c < least[length] || !isScalarValue(c)) return false;
+        const auto byte = unicodeToCp437(c);
+        if (!byte) return false;
         out += static_cast<char>(*byte);
-        i += length;
+        at += length;
     }
+    return true;
+}
+
+std::optional<std::string> utf8ToCp437(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    if (!utf8ToCp437(text, out)) return std::nullopt;
     return out;
 }
 

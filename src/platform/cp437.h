@@ -33,5 +33,8 @@ std::string cp437ToUtf8(std::string_view bytes);
 // UTF-8 text as CP437 bytes; nullopt when the text is not valid UTF-8 or
 // holds a character the code page lacks.
 std::optional<std::string> utf8ToCp437(std::string_view text);
+// The same into `out`, whose room is used again (what it held is replaced);
+// false when utf8ToCp437 gives nullopt, and `out` then holds a part.
+bool utf8ToCp437(std::string_view text, std::string& out);
 
 }  // namespace pd

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "handover/handover.h"
 #include "handover/handover_json.h"
@@ -18,9 +20,26 @@ std::string documentReading(const std::string& text) {
     }
 }
 
+// Strings whose quote, escape, control character or character beyond ASCII
+// stands at every place around the reader's eight-byte steps.
+std::vector<std::string> stringsAtEveryPlace(std::initializer_list<std::string> specials) {
+    std::vector<std::string> texts;
+    for (const std::string& special : specials)
+        for (std::size_t at = 0; at <= 18; ++at)
+            texts.push_back("[\"" + std::string(at, 'a') + special + std::string(18 - at, 'b') + "\"]");
+    return texts;
+}
+
+// An object of many keys, with `last` as its last key.
+std::string manyKeys(const std::string& last) {
+    std::string text = "{";
+    for (int k = 0; k < 150; ++k) text += "\"key number " + std::to_string(k) + "\": " + std::to_string(k) + ", ";
+    return text + "\"" + last + "\": true}";
+}
+
 TEST(JsonTree, ReadsWhatTheDocumentReadsValueForValue) {
     using namespace std::string_literals;
-    const std::string texts[] = {
+    std::vector<std::string> texts = {
         R"({"a": 1, "b": -2, "c": 1.50, "d": 2E+3, "e": -0, "f": -0.0, "g": 1e-300})",
         R"([18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809])",
         R"(["", "plain", "tab\tand\nline", "\"\\\/\b\f\r", "\u00e9\u2591\uD83D\uDE00", "\u0000x", "K\u00E9s"])",
@@ -30,7 +49,13 @@ TEST(JsonTree, ReadsWhatTheDocumentReadsValueForValue) {
         "77\0"s,
         R"({"nested": {"k": [{"z": [1, {"y": "v"}]}]}, "k": "again"})",
         "\"just a string\"",
+        "[123456789012345678, 1234567890123456789, 12345678901234567890, -123456789012345678, -0, 0, 7]",
+        "[\"" + std::string(40, 'x') + "\\u0000\\u0000\\u0000\\n\\u00e9" + std::string(40, 'y') + "\\\"\"]",
+        manyKeys("key number 15x"),
+        "{\"a long key of many bytes 1\": 1, \"a long key of many bytes 2\": 2, \"a\": {\"a\": 3}}",
     };
+    for (const std::string& s : stringsAtEveryPlace({"\\u0041", "\\\\", "\u00e9", "\xe2\x96\x91", "\xf0\x9f\x98\x80", "\\n"}))
+        texts.push_back(s);
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         JsonTree tree;
@@ -41,13 +66,16 @@ TEST(JsonTree, ReadsWhatTheDocumentReadsValueForValue) {
 
 TEST(JsonTree, LeavesWhatTheDocumentRefusesToIt) {
     using namespace std::string_literals;
-    const std::string texts[] = {
+    std::vector<std::string> texts = {
         "", "not json", "{\"a\": 1,}", "{\"a\": 1} {}", "{\"a\": \"\xff\"}", "{\"a\": \"\xED\xA0\x80\"}",
         "{\"a\": 1e400}", "{\"a\": \"\\ud800\"}", "{\"a\": \"\\udc00\"}", "{\"a\": \"\\ud800\\u0041\"}",
         "{\"a\": \"\\x\"}", "{\"a\": \"line\nend\"}", "[01]", "[1.]", "[.5]", "[1e]", "[-]", "[+1]", "[tru]",
         "{\"a\": 1, \"a\": 2}", "{\"a\": 1, \"a\": 2, }", "[{\"a\": 1, \"a\": 2}, {\"b\": [1 2]}]", "{\"a\" 1}", "{1: 2}", "[1 2]", "{\"a\": \0}"s,
         std::string(300, '[') + std::string(300, ']'), std::string(300, '[') + "1,",
+        manyKeys("key number 149"), manyKeys("key number 0"),
     };
+    for (const std::string& s : stringsAtEveryPlace({"\x01", "\x1f", "\xff", "\xc3", "\xed\xa0\x80", "\\x", "\\u12G4"}))
+        texts.push_back(s);
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         JsonTree tree;

@@ -87,6 +87,23 @@ TEST(Cp437, Utf8ThatCannotBeRead) {
     for (const char* text : bad) EXPECT_FALSE(utf8ToCp437(text).has_value()) << text;
 }
 
+TEST(Cp437, Utf8ReadAtEveryPlaceOfAnAsciiRun) {
+    // ASCII runs are taken eight bytes at a time: a character beyond ASCII,
+    // or a sequence that is not one, must count at any place of the run.
+    std::string out = "a longer text held before, which is replaced";
+    for (std::size_t at = 0; at <= 20; ++at) {
+        const std::string before(at, 'x'), after(20 - at, 'y');
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(utf8ToCp437(before + "\u00e9" + after, out));
+        EXPECT_EQ(out, before + "\x82" + after);
+        EXPECT_FALSE(utf8ToCp437(before + "\xc3" + after, out));
+        EXPECT_FALSE(utf8ToCp437(before + "\xe2\x82\xac" + after, out));
+        EXPECT_FALSE(utf8ToCp437(before + "\xc3", out));
+    }
+    ASSERT_TRUE(utf8ToCp437("", out));
+    EXPECT_EQ(out, "");
+}
+
 TEST(Cp437, AppendUtf8ReplacesNonCharacters) {
     std::string out;
     appendUtf8(out, 0xD800);
