@@ -12,8 +12,6 @@ namespace pd::handover {
 
 namespace {
 
-constexpr std::size_t maxDepth = 256;
-
 // The parser's reason, without the library's own tag in brackets.
 std::string notJson(const nlohmann::json::exception& e) {
     std::string what = e.what();
@@ -125,8 +123,8 @@ private:
     }
 
     bool open(Json&& container) {
-        if (stack_.size() >= maxDepth) {
-            error = "values nested deeper than " + std::to_string(maxDepth) + " levels";
+        if (stack_.size() >= deepestNesting) {
+            error = "values nested deeper than " + std::to_string(deepestNesting) + " levels";
             return false;
         }
         std::string path;
@@ -192,6 +190,87 @@ void refuseIfNotJson(std::string_view text, const std::string& fileName) {
     SyntaxOnly syntax;
     if (!Json::sax_parse(text.begin(), text.end(), &syntax, nlohmann::json::input_format_t::json, true))
         throw HandoverError(fileName + ": " + syntax.error);
+}
+
+namespace {
+
+// The parser's "last read" text of the bytes it read: control characters
+// as <U+XXXX>.
+std::string lastReadText(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) <= 0x1F) {
+            constexpr char hex[] = "0123456789ABCDEF";
+            out += "<U+00";
+            out += hex[static_cast<unsigned char>(c) >> 4];
+            out += hex[c & 0xF];
+            out += '>';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+void refuseAtFault(std::string_view text, std::size_t resumeAt, std::string_view lead, std::size_t lastTokenAt,
+                   const std::string& fileName) {
+    std::string shortText;
+    shortText.reserve(lead.size() + text.size() - resumeAt);
+    shortText.append(lead).append(text.substr(resumeAt));
+    const std::string_view shortView(shortText);
+    SyntaxOnly syntax;
+    if (Json::sax_parse(shortView.begin(), shortView.end(), &syntax, nlohmann::json::input_format_t::json, true)) return;
+    std::string& reason = syntax.error;
+    // The parser counted lines and columns from the start of the short text:
+    // they are moved to the place where it resumed in the whole text. The
+    // lead holds no line end.
+    constexpr std::string_view lineWord = "parse error at line ", columnWord = ", column ";
+    const std::size_t lineAt = reason.find(lineWord);
+    if (lineAt != std::string::npos) {
+        const char* first = reason.data() + lineAt + lineWord.size();
+        const char* last = reason.data() + reason.size();
+        std::size_t line = 0, column = 0;
+        const char* lineEnd = std::from_chars(first, last, line).ptr;
+        if (std::string_view(lineEnd, static_cast<std::size_t>(last - lineEnd)).substr(0, columnWord.size()) == columnWord) {
+            const char* columnEnd = std::from_chars(lineEnd + columnWord.size(), last, column).ptr;
+            std::size_t linesBefore = 0, lineStart = 0;
+            for (const char* at = text.data(), *end = text.data() + resumeAt;
+                 (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+                ++linesBefore;
+                lineStart = static_cast<std::size_t>(at - text.data()) + 1;
+            }
+            // A column before the end of the lead is the 0 that the parser
+            // gives when it stepped back over a line end: it stays.
+            if (line == 1 && column >= lead.size()) column = column - lead.size() + (resumeAt - lineStart);
+            line += linesBefore;
+            reason.replace(lineAt, static_cast<std::size_t>(columnEnd - (reason.data() + lineAt)),
+                           std::string(lineWord) + std::to_string(line) + std::string(columnWord) + std::to_string(column));
+        }
+    }
+    // A fault in a literal (or a byte that begins no token): the parser's
+    // "last read" holds every byte since the last string or number began,
+    // which in the short text lies in the lead.
+    std::size_t token = resumeAt;
+    while (token < text.size() && isJsonSpace(text[token])) ++token;
+    const char c = token < text.size() ? text[token] : '\0';
+    const bool literal = c != '\0' && c != '"' && c != '-' && !(c >= '0' && c <= '9') && std::string_view("{}[],:").find(c) == std::string_view::npos;
+    constexpr std::string_view lastReadWord = "; last read: '";
+    const std::size_t readAt = reason.find(lastReadWord);
+    if (literal && readAt != std::string::npos) {
+        // The lead's last string ("") begins at its last quote but one.
+        const std::size_t quote = lead.rfind('"');
+        const std::size_t leadToken = quote == std::string_view::npos || quote == 0 ? 0 : lead.rfind('"', quote - 1);
+        const std::string shown = lastReadText(lead.substr(leadToken == std::string_view::npos ? 0 : leadToken));
+        const std::size_t from = lastTokenAt == std::string_view::npos ? 0 : lastTokenAt;
+        const std::size_t shownAt = readAt + lastReadWord.size();
+        if (reason.compare(shownAt, shown.size(), shown) == 0)
+            reason.replace(shownAt, shown.size(), lastReadText(text.substr(from, resumeAt - from)));
+    }
+    throw HandoverError(fileName + ": " + reason);
 }
 
 bool isNumberText(const Json& value) { return value.is_binary(); }

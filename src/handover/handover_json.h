@@ -14,6 +14,9 @@ namespace pd::handover {
 // Objects keep the order of their keys, so unknown objects go back as they came.
 using Json = nlohmann::ordered_json;
 
+// Values nested deeper than this are refused.
+inline constexpr std::size_t deepestNesting = 256;
+
 // Parses `text`; a number with a fraction or an exponent is held as a binary
 // value carrying its text (JSON text itself can never produce a binary value).
 // Throws HandoverError naming the file for text that is not JSON
@@ -25,6 +28,14 @@ Json parseKeepingNumbers(std::string_view text, const std::string& fileName);
 // without building the document; returns when it is (keys given twice and
 // nesting are not looked at).
 void refuseIfNotJson(std::string_view text, const std::string& fileName);
+// The same for a text with a fault that the parser meets reading `lead` and
+// then `text` from `resumeAt`, where only space stands before the token it
+// cannot take; `lastTokenAt` is where the last string or number before that
+// place begins, npos for none (see JsonTree::faultLead). Throws the refusal
+// as the parser words it reading the whole text. Returns when the parser
+// finds no fault that way.
+void refuseAtFault(std::string_view text, std::size_t resumeAt, std::string_view lead, std::size_t lastTokenAt,
+                   const std::string& fileName);
 
 bool isNumberText(const Json& value);
 std::string numberTextOf(const Json& value);

@@ -387,9 +387,13 @@ DesignState stateFromJson(std::string_view jsonText, const std::string& fileName
     // refuses the rest with its message, or reads the few the tree leaves.
     JsonTree tree;
     if (tree.parse(jsonText)) return stateFromValue(TreeValue(tree, tree.root()), fileName);
-    // A fault of the JSON is the first refusal in the text: the parser's
-    // reason for it needs no document.
-    if (!tree.stoppedBeforeAFault()) handover::refuseIfNotJson(jsonText, fileName);
+    if (!tree.refusal().empty()) throw HandoverError(fileName + ": " + tree.refusal());
+    if (!tree.stoppedBeforeAFault()) {
+        // A fault of the JSON is the first refusal in the text: the parser
+        // words it from where the tree met it, or else from the start.
+        handover::refuseAtFault(jsonText, tree.faultResumesAt(), tree.faultLead(), tree.faultLastTokenAt(), fileName);
+        handover::refuseIfNotJson(jsonText, fileName);
+    }
     const Json document = handover::parseKeepingNumbers(jsonText, fileName);
     return stateFromValue(DomValue(document), fileName);
 }

@@ -13,9 +13,6 @@ namespace pd::handover {
 
 namespace {
 
-// Deeper values go to the library's parser, which refuses them past its own
-// limit with its message.
-constexpr std::size_t deepest = 200;
 
 // What a byte is to the scanner: one table look, where a chain of
 // comparisons would cost one branch each.
@@ -95,20 +92,69 @@ bool JsonTree::parse(std::string_view text) {
     children_.clear();
     open_.clear();
     openHashes_.clear();
+    openContainers_.clear();
     decoded_.reset();
     decodedEnd_ = nullptr;
     stoppedBeforeAFault_ = false;
+    refusal_.clear();
+    faultLead_.clear();
+    faultResumesAt_ = 0;
+    faultLastTokenAt_ = 0;
+    lastToken_ = nullptr;
+    faultPlaced_ = false;
     // About one value in every 16 bytes of a hand-over text as written.
     nodes_.reserve(text.size() / 16 + 1);
     children_.reserve(text.size() / 16 + 1);
-    at_ = text.data();
+    start_ = at_ = text.data();
     end_ = text.data() + text.size();
     nodes_.emplace_back();
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        stoppedBeforeAFault_ = true;
+        return false;
+    }
     skipSpace();
-    if (!value(0, 0)) return false;
+    if (!value(0, 0)) return faultInValue(start_, "");
+    const char* afterValue = at_;
     skipSpace();
     // The library's parser takes a NUL byte for the end of the text.
-    return at_ == end_ || *at_ == '\0';
+    if (at_ == end_ || *at_ == '\0') return true;
+    return faultAt(afterValue, "\"\"");
+}
+
+bool JsonTree::faultAt(const char* resume, std::string_view lead) {
+    faultResumesAt_ = static_cast<std::size_t>(resume - start_);
+    faultLastTokenAt_ = lastToken_ ? static_cast<std::size_t>(lastToken_ - start_) : std::string_view::npos;
+    faultLead_ = lead;
+    faultPlaced_ = true;
+    return false;
+}
+
+bool JsonTree::faultInValue(const char* resume, std::string_view lead) {
+    if (stoppedBeforeAFault_ || !refusal_.empty()) return false;
+    // A fault inside a container that is this value was placed there; the
+    // parser reaches that container through this one.
+    if (faultPlaced_) {
+        faultLead_.insert(0, lead);
+        return false;
+    }
+    return faultAt(resume, lead);
+}
+
+std::string JsonTree::placeOfOpenMember() const {
+    // Written as the document writes a key's place: "a.b[2].c".
+    std::string place;
+    for (std::size_t j = 1; j < openContainers_.size(); ++j) {
+        const Open& parent = openContainers_[j - 1];
+        const std::size_t base = openContainers_[j].base;
+        if (parent.object) {
+            const std::string_view key = nodes_[open_[base - 1]].key;
+            if (!place.empty()) place += '.';
+            place += key;
+        } else {
+            place += '[' + std::to_string(base - parent.base - 1) + ']';
+        }
+    }
+    return place;
 }
 
 bool JsonTree::value(std::uint32_t node, std::size_t depth) {
@@ -142,13 +188,18 @@ bool JsonTree::value(std::uint32_t node, std::size_t depth) {
 }
 
 bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
-    if (depth >= deepest) {
-        stoppedBeforeAFault_ = true;
+    if (depth >= deepestNesting) {
+        refusal_ = "values nested deeper than " + std::to_string(deepestNesting) + " levels";
         return false;
     }
     ++at_;  // the bracket
     const std::size_t base = open_.size();
+    openContainers_.push_back(Open{object, base});
     const char close = object ? '}' : ']';
+    // After the last token this container took: where the library's parser
+    // resumes if the next one is a fault.
+    const char* mark = at_;
+    bool first = true;
     // One bit for each value of the lowest six bits of the object's key
     // hashes: a key whose bit is not set yet was not given before.
     std::uint64_t seen = 0;
@@ -160,21 +211,25 @@ bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
             std::string_view key;
             std::uint64_t hash = 0;
             if (object) {
-                if (at_ == end_ || *at_ != '"' || !string(key)) return false;
-                // A key given twice is refused, with the library's message.
+                if (at_ == end_ || *at_ != '"' || !string(key)) return faultAt(mark, first ? "{" : "{\"\":\"\",");
+                // A key given twice is refused, as the document refuses it.
                 hash = keyHash(key);
                 const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
                 if (seen & bit) {
                     for (std::size_t k = base; k < open_.size(); ++k)
                         if (openHashes_[k] == hash && nodes_[open_[k]].key == key) {
-                            stoppedBeforeAFault_ = true;
+                            const std::string place = placeOfOpenMember();
+                            refusal_ = "key \"" + (place.empty() ? std::string(key) : place + "." + std::string(key)) +
+                                       "\" appears twice";
                             return false;
                         }
                 }
                 seen |= bit;
+                mark = at_;
                 skipSpace();
-                if (at_ == end_ || *at_ != ':') return false;
+                if (at_ == end_ || *at_ != ':') return faultAt(mark, "{\"\"");
                 ++at_;
+                mark = at_;
                 skipSpace();
             }
             const auto item = static_cast<std::uint32_t>(nodes_.size());
@@ -182,18 +237,21 @@ bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
             nodes_[item].key = key;
             open_.push_back(item);
             openHashes_.push_back(hash);
-            if (!value(item, depth + 1)) return false;
+            if (!value(item, depth + 1)) return faultInValue(mark, object ? "{\"\":" : first ? "[" : "[\"\",");
+            mark = at_;
             skipSpace();
-            if (at_ == end_) return false;
+            if (at_ == end_ || (*at_ != close && *at_ != ',')) return faultAt(mark, object ? "{\"\":\"\"" : "[\"\"");
             if (*at_ == close) {
                 ++at_;
                 break;
             }
-            if (*at_ != ',') return false;
             ++at_;
+            mark = at_;
+            first = false;
             skipSpace();
         }
     }
+    openContainers_.pop_back();
     Node& n = nodes_[node];
     n.kind = object ? Kind::object : Kind::array;
     n.first = static_cast<std::uint32_t>(children_.size());
@@ -318,6 +376,7 @@ bool JsonTree::string(std::string_view& out) {
         out = std::string_view(start, static_cast<std::size_t>(at_ - start));
     }
     ++at_;  // the closing quote
+    lastToken_ = start - 1;
     return true;
 }
 
@@ -359,6 +418,7 @@ bool JsonTree::number(Node& node) {
         integral = false;
     }
     node.text = std::string_view(start, static_cast<std::size_t>(at_ - start));
+    lastToken_ = start;
     if (integral) {
         // A whole number is an integer when it fits one, as the library reads
         // it; up to 18 digits always fit, longer ones are read again.
@@ -382,10 +442,14 @@ bool JsonTree::number(Node& node) {
             return true;
         }
     }
-    // The library refuses a number beyond a double; one that over- or
-    // underflows is left to it.
+    // A number beyond a double, or too small for one, is left to the
+    // library's parser, which refuses the one and reads the other.
     double d = 0;
     const auto [end, ec] = std::from_chars(start, at_, d);
+    if (ec == std::errc::result_out_of_range) {
+        stoppedBeforeAFault_ = true;
+        return false;
+    }
     if (ec != std::errc() || end != at_ || !std::isfinite(d)) return false;
     node.kind = Kind::numberText;
     return true;

@@ -1,12 +1,15 @@
 // A hand-over text read into one flat list of values that point into the
 // text: no allocation per value, where the library's document makes one for
 // every string, number text, array and object. It reads the JSON that the
-// writer writes and that users edit; a text it does not take (not JSON, a
-// key given twice, values nested very deep, a byte order mark, a number
-// beyond a double) is left to the library's parser, which takes or refuses it
-// with its own message. What it takes it reads as that parser would: the
+// writer writes and that users edit, as the library's parser reads it: the
 // same values, integers as integers, other numbers as their text, and a NUL
-// byte after the value ends the text.
+// byte after the value ends the text. A text it does not take is one of:
+// - a fault of the JSON: it tells where the library's parser can find the
+//   fault, with its own reason, without reading the text from its start;
+// - a key given twice, or values nested too deep: it words the refusal as
+//   the library's document does;
+// - a byte order mark, or a number too small for a double: the library's
+//   parser reads these, so they are left to it.
 #pragma once
 
 #include <cstddef>
@@ -39,10 +42,23 @@ public:
     // one this reader takes (see above).
     bool parse(std::string_view text);
 
-    // After a text was not taken: whether the tree stopped at what only the
-    // document decides (a key given twice, values nested deep), not at a
-    // fault of the JSON itself.
+    // After a text was not taken: whether it is left to the library's parser
+    // (a byte order mark, a number too small for a double).
     bool stoppedBeforeAFault() const { return stoppedBeforeAFault_; }
+    // After a text was not taken: the document's refusal of a key given twice
+    // or of values nested too deep; empty for a fault of the JSON.
+    const std::string& refusal() const { return refusal_; }
+    // After a fault of the JSON: a short text that leaves the library's
+    // parser where the tree stood before the token it could not take, and
+    // the place in the text where that token (or the space before it)
+    // begins. The parser reading the short text and then the text from that
+    // place meets the fault as it would reading the whole text.
+    const std::string& faultLead() const { return faultLead_; }
+    std::size_t faultResumesAt() const { return faultResumesAt_; }
+    // Where the last string or number before that place begins (npos for
+    // none): the parser's "last read" of a fault in a literal reaches back
+    // to there.
+    std::size_t faultLastTokenAt() const { return faultLastTokenAt_; }
 
     const Node& root() const { return nodes_[0]; }
     // An array's item or an object's member, counted from 0.
@@ -59,6 +75,20 @@ private:
     std::unique_ptr<char[]> decoded_;  // strings that held escapes, decoded
     char* decodedEnd_ = nullptr;
     bool stoppedBeforeAFault_ = false;
+    std::string refusal_;
+    std::string faultLead_;
+    std::size_t faultResumesAt_ = 0;
+    std::size_t faultLastTokenAt_ = 0;
+    const char* lastToken_ = nullptr;  // the start of the last string or number taken
+    bool faultPlaced_ = false;
+    // The containers being read: an object or an array, and where its
+    // children begin in the list of those being read.
+    struct Open {
+        bool object;
+        std::size_t base;
+    };
+    std::vector<Open> openContainers_;
+    const char* start_ = nullptr;
     const char* at_ = nullptr;
     const char* end_ = nullptr;
 
@@ -68,6 +98,12 @@ private:
     bool number(Node& node);
     void skipSpace();
     void appendText(const Node& node, std::string& out) const;
+    // A fault of the JSON in the innermost container: the parser stood at
+    // `resume` in the state that `lead` puts it in. Each container it lies
+    // in then puts its own lead in front (`leadInto`).
+    bool faultAt(const char* resume, std::string_view lead);
+    bool faultInValue(const char* resume, std::string_view lead);
+    std::string placeOfOpenMember() const;
 };
 
 }  // namespace pd::handover

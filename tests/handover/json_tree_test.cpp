@@ -52,6 +52,7 @@ TEST(JsonTree, ReadsWhatTheDocumentReadsValueForValue) {
         "[123456789012345678, 1234567890123456789, 12345678901234567890, -123456789012345678, -0, 0, 7]",
         "[\"" + std::string(40, 'x') + "\\u0000\\u0000\\u0000\\n\\u00e9" + std::string(40, 'y') + "\\\"\"]",
         manyKeys("key number 15x"),
+        std::string(256, '[') + std::string(256, ']'),
         "{\"a long key of many bytes 1\": 1, \"a long key of many bytes 2\": 2, \"a\": {\"a\": 3}}",
     };
     for (const std::string& s : stringsAtEveryPlace({"\\u0041", "\\\\", "\u00e9", "\xe2\x96\x91", "\xf0\x9f\x98\x80", "\\n"}))
@@ -72,7 +73,8 @@ TEST(JsonTree, LeavesWhatTheDocumentRefusesToIt) {
         "{\"a\": \"\\x\"}", "{\"a\": \"line\nend\"}", "[01]", "[1.]", "[.5]", "[1e]", "[-]", "[+1]", "[tru]",
         "{\"a\": 1, \"a\": 2}", "{\"a\": 1, \"a\": 2, }", "[{\"a\": 1, \"a\": 2}, {\"b\": [1 2]}]", "{\"a\" 1}", "{1: 2}", "[1 2]", "{\"a\": \0}"s,
         std::string(300, '[') + std::string(300, ']'), std::string(300, '[') + "1,",
-        manyKeys("key number 149"), manyKeys("key number 0"),
+        manyKeys("key number 149"), manyKeys("key number 0"), 
+        std::string(257, '[') + std::string(257, ']'), "[[[{\"a\": [{\"b\": 1, \"b\": 2}]}]]]",
     };
     for (const std::string& s : stringsAtEveryPlace({"\x01", "\x1f", "\xff", "\xc3", "\xed\xa0\x80", "\\x", "\\u12G4"}))
         texts.push_back(s);
@@ -93,14 +95,51 @@ TEST(JsonTree, LeavesWhatTheDocumentRefusesToIt) {
 }
 
 TEST(JsonTree, LeavesTheRareTextsItDoesNotTakeToTheDocument) {
-    // A byte order mark, which the document skips, a number below the
-    // smallest double, and values nested deep.
-    const std::string texts[] = {"\xEF\xBB\xBF{}", "[1e-400]", std::string(220, '[') + std::string(220, ']')};
+    // A byte order mark, which the document skips, and numbers beyond a
+    // double, which it refuses, or below the smallest, which it reads.
+    const std::string texts[] = {"\xEF\xBB\xBF{}", "[1e-400]", "[1e400]", "[0.1e-999999999999999999999]"};
     for (const std::string& text : texts) {
         JsonTree tree;
         EXPECT_FALSE(tree.parse(text));
-        EXPECT_EQ(documentReading(text).rfind("refused: ", 0), std::string::npos);
+        EXPECT_TRUE(tree.stoppedBeforeAFault());
     }
+}
+
+// Every text made from a small hand-over text by taking out, changing or
+// putting in one byte: what the document refuses, the reader refuses in the
+// same words, though it words a fault of the JSON from where it met it.
+TEST(JsonTree, RefusesEveryChangedTextInTheDocumentsWords) {
+    using namespace std::string_literals;
+    const std::string bases[] = {
+        "{\n  \"optionNumber\": 0,\n  \"lineBuffer\": [\"\", \"a\\u0000b\"],\n  \"designTable\": [\n"
+        "    {\"name\": \"K\u00e9s \\\"x\\\"\", \"p0\": -1.5e3, \"t\": [true, false, null]},\n"
+        "    {\"deep\": [[{\"k\": [1, {\"z\": \"\\u2591\"}]}]], \"n\": 12345}\n  ]\n}\n",
+        "[{\"a\": {\"b\": [0, 1, {\"c\": \"d\"}]}}, [], {}, \"tail\"]",
+    };
+    const std::string bytes = "\"\\{}[],: \n\t0-.eE+u1x\x01\x7f\xc3\xff"s + '\0';
+    std::size_t refused = 0;
+    for (const std::string& base : bases) {
+        std::vector<std::string> texts;
+        for (std::size_t at = 0; at <= base.size(); ++at) {
+            if (at < base.size()) texts.push_back(base.substr(0, at) + base.substr(at + 1));
+            for (const char b : bytes) {
+                if (at < base.size()) texts.push_back(base.substr(0, at) + b + base.substr(at + 1));
+                texts.push_back(base.substr(0, at) + b + base.substr(at));
+            }
+        }
+        for (const std::string& text : texts) {
+            const std::string document = documentReading(text);
+            if (document.rfind("refused: ", 0) != 0) continue;
+            ++refused;
+            try {
+                stateFromJson(text, "h");
+                ADD_FAILURE() << "the reader took " << text;
+            } catch (const HandoverError& e) {
+                ASSERT_EQ("refused: "s + e.what(), document) << text;
+            }
+        }
+    }
+    EXPECT_GT(refused, 5000u);
 }
 
 }  // namespace
