@@ -24,6 +24,7 @@ std::string notJson(const nlohmann::json::exception& e) {
 struct SyntaxOnly {
     using string_t = Json::string_t;
     std::string error;
+    std::size_t position = 0;  // the bytes read when it stopped
     bool null() { return true; }
     bool boolean(bool) { return true; }
     bool number_integer(Json::number_integer_t) { return true; }
@@ -36,8 +37,9 @@ struct SyntaxOnly {
     bool end_object() { return true; }
     bool end_array() { return true; }
     bool key(string_t&) { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) {
+    bool parse_error(std::size_t at, const std::string&, const nlohmann::json::exception& e) {
         error = notJson(e);
+        position = at;
         return false;
     }
 };
@@ -216,14 +218,24 @@ bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 }  // namespace
 
-void refuseAtFault(std::string_view text, std::size_t resumeAt, std::string_view lead, std::size_t lastTokenAt,
-                   const std::string& fileName) {
-    std::string shortText;
-    shortText.reserve(lead.size() + text.size() - resumeAt);
-    shortText.append(lead).append(text.substr(resumeAt));
-    const std::string_view shortView(shortText);
+void refuseAtFault(std::string_view text, std::size_t resumeAt, std::size_t stoppedAt, std::string_view lead,
+                   std::size_t lastTokenAt, const std::string& fileName) {
+    // The parser reads the lead and the text from there up to a little past
+    // where the tree stopped; when it reads to the end of that piece (a long
+    // token), it reads the lead and the whole rest.
     SyntaxOnly syntax;
-    if (Json::sax_parse(shortView.begin(), shortView.end(), &syntax, nlohmann::json::input_format_t::json, true)) return;
+    std::string shortText;
+    for (std::size_t piece = stoppedAt - resumeAt + 64;; piece = text.size() - resumeAt) {
+        const std::string_view tail = text.substr(resumeAt, piece);
+        shortText.assign(lead).append(tail);
+        const std::string_view shortView(shortText);
+        syntax.error.clear();
+        if (Json::sax_parse(shortView.begin(), shortView.end(), &syntax, nlohmann::json::input_format_t::json, true)) {
+            if (tail.size() == text.size() - resumeAt) return;
+        } else if (syntax.position < shortText.size() || tail.size() == text.size() - resumeAt) {
+            break;
+        }
+    }
     std::string& reason = syntax.error;
     // The parser counted lines and columns from the start of the short text:
     // they are moved to the place where it resumed in the whole text. The

@@ -30,12 +30,12 @@ Json parseKeepingNumbers(std::string_view text, const std::string& fileName);
 void refuseIfNotJson(std::string_view text, const std::string& fileName);
 // The same for a text with a fault that the parser meets reading `lead` and
 // then `text` from `resumeAt`, where only space stands before the token it
-// cannot take; `lastTokenAt` is where the last string or number before that
-// place begins, npos for none (see JsonTree::faultLead). Throws the refusal
-// as the parser words it reading the whole text. Returns when the parser
-// finds no fault that way.
-void refuseAtFault(std::string_view text, std::size_t resumeAt, std::string_view lead, std::size_t lastTokenAt,
-                   const std::string& fileName);
+// cannot take, which the tree stopped in at `stoppedAt`; `lastTokenAt` is
+// where the last string or number before `resumeAt` begins, npos for none
+// (see JsonTree::faultLead). Throws the refusal as the parser words it
+// reading the whole text. Returns when the parser finds no fault that way.
+void refuseAtFault(std::string_view text, std::size_t resumeAt, std::size_t stoppedAt, std::string_view lead,
+                   std::size_t lastTokenAt, const std::string& fileName);
 
 bool isNumberText(const Json& value);
 std::string numberTextOf(const Json& value);

@@ -344,23 +344,23 @@ private:
         return texts;
     }
 
-    // The rows are made blank first and each is read in place, so its texts
-    // are decoded into the room the blank record already has.
+    // Each row is read in place into a blank record, so its texts are decoded
+    // into the room the record already has. `out` holds blank rows (the
+    // reader starts from the empty state), which are used as they are.
     template <class Record, class Visit>
     void records(const char* key, std::vector<Record>& out, Visit visit) {
         const auto v = find(key);
         if (!v) return;
         const Where p(at_, key);
         const V& a = r_.array(*v, p);
-        std::vector<Record> rows(a.size());
+        out.resize(a.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
             const Where rowAt(p, i);
             const V row = a.item(i);
             ObjectReader fields(r_, r_.object(row, rowAt), rowAt);
-            visit(fields, rows[i]);
-            rows[i].unknown = fields.unknownKeys();
+            visit(fields, out[i]);
+            out[i].unknown = fields.unknownKeys();
         }
-        out = std::move(rows);
     }
 };
 
@@ -391,7 +391,8 @@ DesignState stateFromJson(std::string_view jsonText, const std::string& fileName
     if (!tree.stoppedBeforeAFault()) {
         // A fault of the JSON is the first refusal in the text: the parser
         // words it from where the tree met it, or else from the start.
-        handover::refuseAtFault(jsonText, tree.faultResumesAt(), tree.faultLead(), tree.faultLastTokenAt(), fileName);
+        handover::refuseAtFault(jsonText, tree.faultResumesAt(), tree.faultStoppedAt(), tree.faultLead(),
+                                tree.faultLastTokenAt(), fileName);
         handover::refuseIfNotJson(jsonText, fileName);
     }
     const Json document = handover::parseKeepingNumbers(jsonText, fileName);

@@ -44,6 +44,17 @@ constexpr auto hexValues = [] {
 // plain and borrows nothing.
 constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
 std::uint64_t zeroBytes(std::uint64_t w) { return (w - ones) & ~w & highs; }
+// A mark on each byte that is not 0, exact at every byte.
+std::uint64_t nonZeroBytes(std::uint64_t w) { return (((w & ~highs) + ~highs) | w) & highs; }
+// A mark on each byte that is not JSON space.
+std::uint64_t notSpaceIn(std::uint64_t w) {
+    return nonZeroBytes(w ^ (' ' * ones)) & nonZeroBytes(w ^ ('\n' * ones)) & nonZeroBytes(w ^ ('\r' * ones)) &
+           nonZeroBytes(w ^ ('\t' * ones));
+}
+// The place of the lowest marked byte of a word read from memory.
+int firstMarked(std::uint64_t marks) {
+    return (std::endian::native == std::endian::little ? std::countr_zero(marks) : std::countl_zero(marks)) / 8;
+}
 std::uint64_t stopsIn(std::uint64_t w) {
     return (w & highs) | ((w - 0x20 * ones) & ~w & highs) | zeroBytes(w ^ ('"' * ones)) | zeroBytes(w ^ ('\\' * ones));
 }
@@ -84,6 +95,20 @@ char* putUtf8(char* out, char32_t u) {
 }  // namespace
 
 void JsonTree::skipSpace() {
+    // Mostly there is no space or one; a line end with its indent is
+    // stepped over eight bytes at a time.
+    if (at_ == end_ || !spaceAt(at_)) return;
+    ++at_;
+    while (end_ - at_ >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, at_, 8);
+        const std::uint64_t marks = notSpaceIn(w);
+        if (marks != 0) {
+            at_ += firstMarked(marks);
+            return;
+        }
+        at_ += 8;
+    }
     while (at_ != end_ && spaceAt(at_)) ++at_;
 }
 
@@ -100,6 +125,7 @@ bool JsonTree::parse(std::string_view text) {
     faultLead_.clear();
     faultResumesAt_ = 0;
     faultLastTokenAt_ = 0;
+    faultStoppedAt_ = 0;
     lastToken_ = nullptr;
     faultPlaced_ = false;
     // About one value in every 16 bytes of a hand-over text as written.
@@ -124,6 +150,7 @@ bool JsonTree::parse(std::string_view text) {
 bool JsonTree::faultAt(const char* resume, std::string_view lead) {
     faultResumesAt_ = static_cast<std::size_t>(resume - start_);
     faultLastTokenAt_ = lastToken_ ? static_cast<std::size_t>(lastToken_ - start_) : std::string_view::npos;
+    faultStoppedAt_ = static_cast<std::size_t>(at_ - start_);
     faultLead_ = lead;
     faultPlaced_ = true;
     return false;
@@ -226,8 +253,13 @@ bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
                 }
                 seen |= bit;
                 mark = at_;
-                skipSpace();
-                if (at_ == end_ || *at_ != ':') return faultAt(mark, "{\"\"");
+                // The writer puts ": " after a key.
+                if (end_ - at_ >= 2 && at_[0] == ':' && at_[1] == ' ') {
+                    at_ += 1;
+                } else {
+                    skipSpace();
+                    if (at_ == end_ || *at_ != ':') return faultAt(mark, "{\"\"");
+                }
                 ++at_;
                 mark = at_;
                 skipSpace();
@@ -276,9 +308,7 @@ bool JsonTree::string(std::string_view& out) {
             std::memcpy(&w, at_, 8);
             const std::uint64_t stops = stopsIn(w);
             if (stops != 0) {
-                const int bit = std::endian::native == std::endian::little ? std::countr_zero(stops)
-                                                                            : std::countl_zero(stops);
-                at_ += bit / 8;
+                at_ += firstMarked(stops);
                 break;
             }
             at_ += 8;

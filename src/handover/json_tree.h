@@ -59,6 +59,8 @@ public:
     // none): the parser's "last read" of a fault in a literal reaches back
     // to there.
     std::size_t faultLastTokenAt() const { return faultLastTokenAt_; }
+    // Where the tree stopped in the token it could not take.
+    std::size_t faultStoppedAt() const { return faultStoppedAt_; }
 
     const Node& root() const { return nodes_[0]; }
     // An array's item or an object's member, counted from 0.
@@ -79,6 +81,7 @@ private:
     std::string faultLead_;
     std::size_t faultResumesAt_ = 0;
     std::size_t faultLastTokenAt_ = 0;
+    std::size_t faultStoppedAt_ = 0;
     const char* lastToken_ = nullptr;  // the start of the last string or number taken
     bool faultPlaced_ = false;
     // The containers being read: an object or an array, and where its

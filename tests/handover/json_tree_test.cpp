@@ -74,7 +74,8 @@ TEST(JsonTree, LeavesWhatTheDocumentRefusesToIt) {
         "{\"a\": 1, \"a\": 2}", "{\"a\": 1, \"a\": 2, }", "[{\"a\": 1, \"a\": 2}, {\"b\": [1 2]}]", "{\"a\" 1}", "{1: 2}", "[1 2]", "{\"a\": \0}"s,
         std::string(300, '[') + std::string(300, ']'), std::string(300, '[') + "1,",
         manyKeys("key number 149"), manyKeys("key number 0"), 
-        std::string(257, '[') + std::string(257, ']'), "[[[{\"a\": [{\"b\": 1, \"b\": 2}]}]]]",
+        std::string(257, '[') + std::string(257, ']'), "{\"a\" \"" + std::string(200, 'x') + "\"}",
+        "{\"a\": 1 " + std::string(100, '7') + "}", "[\"" + std::string(100, 's') + "\", " + std::string(100, '\n') + "tru]", "[[[{\"a\": [{\"b\": 1, \"b\": 2}]}]]]",
     };
     for (const std::string& s : stringsAtEveryPlace({"\x01", "\x1f", "\xff", "\xc3", "\xed\xa0\x80", "\\x", "\\u12G4"}))
         texts.push_back(s);
