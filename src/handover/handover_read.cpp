@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "handover/handover.h"
@@ -37,16 +38,15 @@ public:
     bool isObject() const { return v_->is_object(); }
     std::size_t size() const { return v_->size(); }
     DomValue item(std::size_t i) const { return DomValue((*v_)[i]); }
-    // An object's member by its place (the map's [] takes a key).
-    std::string_view key(std::size_t i) const { return member(i).first; }
-    DomValue value(std::size_t i) const { return DomValue(member(i).second); }
+    // An object's member by its place (the map's [] takes a key): its key and value.
+    std::pair<std::string_view, DomValue> member(std::size_t i) const {
+        const auto& m = *(v_->get_ref<const Json::object_t&>().begin() + static_cast<std::ptrdiff_t>(i));
+        return {m.first, DomValue(m.second)};
+    }
     std::string text() const { return handover::valueText(*v_); }
 
 private:
     const Json* v_;
-    const Json::object_t::value_type& member(std::size_t i) const {
-        return *(v_->get_ref<const Json::object_t&>().begin() + static_cast<std::ptrdiff_t>(i));
-    }
 };
 
 // A value of the flat tree, asked for in the same way.
@@ -66,8 +66,10 @@ public:
     bool isObject() const { return n_->kind == Kind::object; }
     std::size_t size() const { return n_->count; }
     TreeValue item(std::size_t i) const { return TreeValue(*tree_, tree_->child(*n_, i)); }
-    std::string_view key(std::size_t i) const { return tree_->child(*n_, i).key; }
-    TreeValue value(std::size_t i) const { return item(i); }
+    std::pair<std::string_view, TreeValue> member(std::size_t i) const {
+        const JsonTree::Node& m = tree_->child(*n_, i);
+        return {m.key, TreeValue(*tree_, m)};
+    }
     std::string text() const { return tree_->textOf(*n_); }
 
 private:
@@ -300,7 +302,10 @@ public:
         UnknownKeys unknown;
         if (asked_.all()) return unknown;
         for (std::size_t i = 0; i < asked_.count(); ++i)
-            if (!asked_.marked(i)) unknown[std::string(object_.key(i))] = object_.value(i).text();
+            if (!asked_.marked(i)) {
+                const auto [key, value] = object_.member(i);
+                unknown[std::string(key)] = value.text();
+            }
         return unknown;
     }
 
@@ -320,10 +325,11 @@ private:
         const std::string_view wanted(key);
         std::size_t i = next_;
         for (std::size_t k = 0; k < n; ++k) {
-            if (object_.key(i) == wanted) {
+            const auto [memberKey, value] = object_.member(i);
+            if (memberKey == wanted) {
                 asked_.mark(i);
                 next_ = i + 1 < n ? i + 1 : 0;
-                return object_.value(i);
+                return value;
             }
             i = i + 1 < n ? i + 1 : 0;
         }
