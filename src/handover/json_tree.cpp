@@ -114,8 +114,8 @@ void JsonTree::skipSpace() {
 
 bool JsonTree::parse(std::string_view text) {
     nodes_.clear();
-    children_.clear();
     open_.clear();
+    root_ = Node{};
     openHashes_.clear();
     openContainers_.clear();
     decoded_.reset();
@@ -130,16 +130,14 @@ bool JsonTree::parse(std::string_view text) {
     faultPlaced_ = false;
     // About one value in every 16 bytes of a hand-over text as written.
     nodes_.reserve(text.size() / 16 + 1);
-    children_.reserve(text.size() / 16 + 1);
     start_ = at_ = text.data();
     end_ = text.data() + text.size();
-    nodes_.emplace_back();
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         stoppedBeforeAFault_ = true;
         return false;
     }
     skipSpace();
-    if (!value(0, 0)) return faultInValue(start_, "");
+    if (!value(rootPlace, 0)) return faultInValue(start_, "");
     const char* afterValue = at_;
     skipSpace();
     // The library's parser takes a NUL byte for the end of the text.
@@ -174,7 +172,7 @@ std::string JsonTree::placeOfOpenMember() const {
         const Open& parent = openContainers_[j - 1];
         const std::size_t base = openContainers_[j].base;
         if (parent.object) {
-            const std::string_view key = nodes_[open_[base - 1]].key;
+            const std::string_view key = open_[base - 1].key;
             if (!place.empty()) place += '.';
             place += key;
         } else {
@@ -184,7 +182,7 @@ std::string JsonTree::placeOfOpenMember() const {
     return place;
 }
 
-bool JsonTree::value(std::uint32_t node, std::size_t depth) {
+bool JsonTree::value(std::size_t node, std::size_t depth) {
     if (at_ == end_) return false;
     auto literal = [this](std::string_view word) {
         if (static_cast<std::size_t>(end_ - at_) < word.size() || std::memcmp(at_, word.data(), word.size()) != 0)
@@ -198,23 +196,24 @@ bool JsonTree::value(std::uint32_t node, std::size_t depth) {
         case '"': {
             std::string_view s;
             if (!string(s)) return false;
-            nodes_[node].kind = Kind::string;
-            nodes_[node].text = s;
+            Node& n = at(node);
+            n.kind = Kind::string;
+            n.text = s;
             return true;
         }
         case 't':
-            nodes_[node].kind = Kind::boolean;
-            nodes_[node].truth = true;
+            at(node).kind = Kind::boolean;
+            at(node).truth = true;
             return literal("true");
         case 'f':
-            nodes_[node].kind = Kind::boolean;
+            at(node).kind = Kind::boolean;
             return literal("false");
         case 'n': return literal("null");
-        default: return number(nodes_[node]);
+        default: return number(at(node));
     }
 }
 
-bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
+bool JsonTree::container(std::size_t node, bool object, std::size_t depth) {
     if (depth >= deepestNesting) {
         refusal_ = "values nested deeper than " + std::to_string(deepestNesting) + " levels";
         return false;
@@ -244,7 +243,7 @@ bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
                 const std::uint64_t bit = std::uint64_t{1} << (hash & 63);
                 if (seen & bit) {
                     for (std::size_t k = base; k < open_.size(); ++k)
-                        if (openHashes_[k] == hash && nodes_[open_[k]].key == key) {
+                        if (openHashes_[k] == hash && open_[k].key == key) {
                             const std::string place = placeOfOpenMember();
                             refusal_ = "key \"" + (place.empty() ? std::string(key) : place + "." + std::string(key)) +
                                        "\" appears twice";
@@ -264,10 +263,8 @@ bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
                 mark = at_;
                 skipSpace();
             }
-            const auto item = static_cast<std::uint32_t>(nodes_.size());
-            nodes_.emplace_back();
-            nodes_[item].key = key;
-            open_.push_back(item);
+            const std::size_t item = open_.size();
+            open_.emplace_back().key = key;
             openHashes_.push_back(hash);
             if (!value(item, depth + 1)) return faultInValue(mark, object ? "{\"\":" : first ? "[" : "[\"\",");
             mark = at_;
@@ -284,11 +281,13 @@ bool JsonTree::container(std::uint32_t node, bool object, std::size_t depth) {
         }
     }
     openContainers_.pop_back();
-    Node& n = nodes_[node];
+    // The children go to the tree side by side, after those of the
+    // containers closed before (their own children among them).
+    Node& n = at(node);
     n.kind = object ? Kind::object : Kind::array;
-    n.first = static_cast<std::uint32_t>(children_.size());
+    n.first = static_cast<std::uint32_t>(nodes_.size());
     n.count = static_cast<std::uint32_t>(open_.size() - base);
-    children_.insert(children_.end(), open_.begin() + static_cast<std::ptrdiff_t>(base), open_.end());
+    nodes_.insert(nodes_.end(), open_.begin() + static_cast<std::ptrdiff_t>(base), open_.end());
     open_.resize(base);
     openHashes_.resize(base);
     return true;
@@ -341,6 +340,17 @@ bool JsonTree::string(std::string_view& out) {
         const auto run = static_cast<std::size_t>(at_ - plain);
         if (run > 0) std::memcpy(put, plain, run);
         put += run;
+        // A fixed text that was never set is a run of NULs: eight of them
+        // are read at a time.
+        constexpr std::string_view eightNuls = "\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000";
+        if (static_cast<std::size_t>(end_ - at_) >= eightNuls.size() &&
+            std::memcmp(at_, eightNuls.data(), eightNuls.size()) == 0) {
+            std::memset(put, 0, 8);
+            put += 8;
+            at_ += eightNuls.size();
+            plain = at_;
+            continue;
+        }
         // The escape of an ASCII character as \u00XX, which is how the
         // writer puts control characters (a NUL of a fixed text among them),
         // is read in one step.

@@ -62,17 +62,20 @@ public:
     // Where the tree stopped in the token it could not take.
     std::size_t faultStoppedAt() const { return faultStoppedAt_; }
 
-    const Node& root() const { return nodes_[0]; }
+    const Node& root() const { return root_; }
     // An array's item or an object's member, counted from 0.
-    const Node& child(const Node& container, std::size_t i) const { return nodes_[children_[container.first + i]]; }
+    const Node& child(const Node& container, std::size_t i) const { return nodes_[container.first + i]; }
     // The JSON text of a value as the document's valueText gives it: numbers
     // as they were written, strings and keys as the writer writes them.
     std::string textOf(const Node& node) const;
 
 private:
+    // The values read: each container's children side by side, so that a
+    // child is one look; the top-level value on its own.
     std::vector<Node> nodes_;
-    std::vector<std::uint32_t> children_;
-    std::vector<std::uint32_t> open_;   // the children of the containers being read
+    Node root_;
+    // The children of the containers being read, until their container closes.
+    std::vector<Node> open_;
     std::vector<std::uint64_t> openHashes_;  // their keys' hashes
     std::unique_ptr<char[]> decoded_;  // strings that held escapes, decoded
     char* decodedEnd_ = nullptr;
@@ -95,8 +98,11 @@ private:
     const char* at_ = nullptr;
     const char* end_ = nullptr;
 
-    bool value(std::uint32_t node, std::size_t depth);
-    bool container(std::uint32_t node, bool object, std::size_t depth);
+    // A value being read is the top-level one or a child being read.
+    static constexpr std::size_t rootPlace = static_cast<std::size_t>(-1);
+    Node& at(std::size_t place) { return place == rootPlace ? root_ : open_[place]; }
+    bool value(std::size_t node, std::size_t depth);
+    bool container(std::size_t node, bool object, std::size_t depth);
     bool string(std::string_view& out);
     bool number(Node& node);
     void skipSpace();

@@ -52,6 +52,16 @@ TEST(JsonTree, ReadsWhatTheDocumentReadsValueForValue) {
         "[123456789012345678, 1234567890123456789, 12345678901234567890, -123456789012345678, -0, 0, 7]",
         "[\"" + std::string(40, 'x') + "\\u0000\\u0000\\u0000\\n\\u00e9" + std::string(40, 'y') + "\\\"\"]",
         manyKeys("key number 15x"),
+        [] {
+            // Runs of NULs, as never-set fixed texts hold, of every length around eight.
+            std::string text = "[";
+            for (int run = 0; run <= 17; ++run) {
+                text += run == 0 ? "\"" : ", \"";
+                for (int k = 0; k < run; ++k) text += "\\u0000";
+                text += run % 2 ? "x\"" : "\"";
+            }
+            return text + "]";
+        }(),
         std::string(256, '[') + std::string(256, ']'),
         "{\"a long key of many bytes 1\": 1, \"a long key of many bytes 2\": 2, \"a\": {\"a\": 3}}",
     };
