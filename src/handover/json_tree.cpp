@@ -72,6 +72,35 @@ std::uint64_t keyHash(std::string_view key) {
     return h ^ (h >> 29);
 }
 
+// Whether a number of JSON's form that a double cannot hold lies beyond the
+// largest double, not below the smallest: whether its first digit that is
+// not 0 stands before the decimal point, counting the exponent.
+bool beyondTheLargestDouble(std::string_view number) {
+    std::size_t i = number[0] == '-' ? 1 : 0;
+    const std::size_t wholeStart = i;
+    while (i < number.size() && number[i] >= '0' && number[i] <= '9') ++i;
+    const std::size_t wholeDigits = i - wholeStart;
+    std::int64_t place = 0;  // of the first digit that is not 0, 0 for the units
+    if (!(wholeDigits == 1 && number[wholeStart] == '0')) {
+        place = static_cast<std::int64_t>(wholeDigits) - 1;
+    } else {
+        place = -1;
+        if (i < number.size() && number[i] == '.')
+            for (++i; i < number.size() && number[i] == '0'; ++i) --place;
+    }
+    while (i < number.size() && number[i] != 'e' && number[i] != 'E') ++i;
+    std::int64_t exponent = 0;
+    if (i < number.size()) {
+        ++i;
+        const bool negative = number[i] == '-';
+        if (number[i] == '-' || number[i] == '+') ++i;
+        // Far beyond any double either way: the count stops there.
+        for (; i < number.size() && exponent < 1000000; ++i) exponent = exponent * 10 + (number[i] - '0');
+        if (negative) exponent = -exponent;
+    }
+    return place + exponent >= 0;
+}
+
 // Writes the UTF-8 form of `u` at `out`; gives the end.
 char* putUtf8(char* out, char32_t u) {
     if (u < 0x80) {
@@ -482,13 +511,13 @@ bool JsonTree::number(Node& node) {
             return true;
         }
     }
-    // A number beyond a double, or too small for one, is left to the
-    // library's parser, which refuses the one and reads the other.
+    // The library refuses a number beyond a double and reads one too small
+    // for it (as its text, like every number with a fraction).
     double d = 0;
     const auto [end, ec] = std::from_chars(start, at_, d);
-    if (ec == std::errc::result_out_of_range) {
-        stoppedBeforeAFault_ = true;
-        return false;
+    if (ec == std::errc::result_out_of_range && !beyondTheLargestDouble(node.text)) {
+        node.kind = Kind::numberText;
+        return true;
     }
     if (ec != std::errc() || end != at_ || !std::isfinite(d)) return false;
     node.kind = Kind::numberText;

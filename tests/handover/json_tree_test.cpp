@@ -63,6 +63,8 @@ TEST(JsonTree, ReadsWhatTheDocumentReadsValueForValue) {
             return text + "]";
         }(),
         std::string(256, '[') + std::string(256, ']'),
+        // Numbers below the smallest double, which the document reads as their text.
+        "[1e-400, -1e-400, 0.000001e-320, 0.1e-999999999999999999999, 123e-500, 1" + std::string(400, '0') + "e-800]",
         "{\"a long key of many bytes 1\": 1, \"a long key of many bytes 2\": 2, \"a\": {\"a\": 3}}",
     };
     for (const std::string& s : stringsAtEveryPlace({"\\u0041", "\\\\", "\u00e9", "\xe2\x96\x91", "\xf0\x9f\x98\x80", "\\n"}))
@@ -83,7 +85,8 @@ TEST(JsonTree, LeavesWhatTheDocumentRefusesToIt) {
         "{\"a\": \"\\x\"}", "{\"a\": \"line\nend\"}", "[01]", "[1.]", "[.5]", "[1e]", "[-]", "[+1]", "[tru]",
         "{\"a\": 1, \"a\": 2}", "{\"a\": 1, \"a\": 2, }", "[{\"a\": 1, \"a\": 2}, {\"b\": [1 2]}]", "{\"a\" 1}", "{1: 2}", "[1 2]", "{\"a\": \0}"s,
         std::string(300, '[') + std::string(300, ']'), std::string(300, '[') + "1,",
-        manyKeys("key number 149"), manyKeys("key number 0"), 
+        manyKeys("key number 149"), manyKeys("key number 0"), "[1e400]", "[-1e400]", "[1" + std::string(400, '0') + "]",
+        "[1" + std::string(400, '0') + ".5]", "[0.0001e313]", "[1e99999999999999999999]", "[12e-2, 1e309]", 
         std::string(257, '[') + std::string(257, ']'), "{\"a\" \"" + std::string(200, 'x') + "\"}",
         "{\"a\": 1 " + std::string(100, '7') + "}", "[\"" + std::string(100, 's') + "\", " + std::string(100, '\n') + "tru]", "[[[{\"a\": [{\"b\": 1, \"b\": 2}]}]]]",
     };
@@ -106,9 +109,8 @@ TEST(JsonTree, LeavesWhatTheDocumentRefusesToIt) {
 }
 
 TEST(JsonTree, LeavesTheRareTextsItDoesNotTakeToTheDocument) {
-    // A byte order mark, which the document skips, and numbers beyond a
-    // double, which it refuses, or below the smallest, which it reads.
-    const std::string texts[] = {"\xEF\xBB\xBF{}", "[1e-400]", "[1e400]", "[0.1e-999999999999999999999]"};
+    // A byte order mark, which the document skips.
+    const std::string texts[] = {"\xEF\xBB\xBF{}", "\xEF\xBB\xBF[1, 2]"};
     for (const std::string& text : texts) {
         JsonTree tree;
         EXPECT_FALSE(tree.parse(text));
