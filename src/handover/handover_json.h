@@ -52,8 +52,10 @@ std::string jsonString(std::string_view utf8);
 void appendJsonString(std::string& out, std::string_view utf8);
 // The JSON string literal of code page 437 bytes, shown as their Unicode
 // characters (jsonString of their UTF-8 text), written at `out`, which has
-// room for cp437JsonRoom(bytes) characters; gives the end.
-inline constexpr std::size_t cp437JsonRoom(std::size_t bytes) { return 6 * bytes + 2; }
+// room for cp437JsonRoom(bytes) characters; gives the end. The room is that
+// of the longest literal (six characters a byte, the quotes) and two more,
+// since each byte is written as a block of eight.
+inline constexpr std::size_t cp437JsonRoom(std::size_t bytes) { return 6 * bytes + 4; }
 char* putCp437JsonString(char* out, std::string_view cp437);
 
 }  // namespace pd::handover
