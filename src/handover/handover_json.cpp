@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -345,14 +346,57 @@ void appendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-char* putCp437JsonString(char* out, std::string_view cp437) {
-    const JsonForms& forms = jsonForms();
-    *out++ = '"';
-    for (const char ch : cp437) {
-        const JsonForm& form = forms.of[static_cast<unsigned char>(ch)];
+namespace {
+
+constexpr std::uint64_t eachByte(unsigned char c) { return 0x0101010101010101u * c; }
+
+// Whether a word of eight bytes holds a byte below `n` (at most 0x80).
+constexpr bool hasByteBelow(std::uint64_t word, unsigned char n) {
+    return ((word - eachByte(n)) & ~word & eachByte(0x80)) != 0;
+}
+constexpr bool hasByte(std::uint64_t word, unsigned char c) { return hasByteBelow(word ^ eachByte(c), 1); }
+
+// Whether each of eight bytes stands for itself in a JSON string: printable
+// ASCII other than the quote and the backslash (0x7F included).
+constexpr bool allPlain(std::uint64_t word) {
+    return (word & eachByte(0x80)) == 0 && !hasByteBelow(word, 0x20) && !hasByte(word, '"') && !hasByte(word, '\\');
+}
+
+char* putEach(char* out, const char* at, const char* end, const JsonForms& forms) {
+    for (; at != end; ++at) {
+        const JsonForm& form = forms.of[static_cast<unsigned char>(*at)];
         std::memcpy(out, &form, sizeof form);
         out += form.length;
     }
+    return out;
+}
+
+// Eight bytes of code 0, the padding of a fixed text never set.
+constexpr char eightNuls[] = "\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000";
+
+}  // namespace
+
+char* putCp437JsonString(char* out, std::string_view cp437) {
+    const JsonForms& forms = jsonForms();
+    *out++ = '"';
+    // Eight bytes at a time: a word of plain bytes goes as it is, and one of
+    // code 0 as eight escapes; only the others go byte by byte.
+    const char* at = cp437.data();
+    const char* const end = at + cp437.size();
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        if (allPlain(word)) {
+            std::memcpy(out, at, 8);
+            out += 8;
+        } else if (word == 0) {
+            std::memcpy(out, eightNuls, 48);
+            out += 48;
+        } else {
+            out = putEach(out, at, at + 8, forms);
+        }
+    }
+    out = putEach(out, at, end, forms);
     *out++ = '"';
     return out;
 }

@@ -15,158 +15,120 @@ namespace pd {
 
 namespace {
 
+// A short piece of the text's layout (a separator, an indent, a close),
+// held in a block of eight so that it is written by one copy of a fixed size
+// (a single move), after which the end moves on by its length.
+struct Piece {
+    char text[7] = {};
+    unsigned char length = 0;
+};
+static_assert(sizeof(Piece) == 8);
 
-// The text being made, in a buffer of its own; with a stream, the buffer
-// goes there whenever it is full. A writer asks for room for a whole piece
-// (a member, a line of a list), writes it and gives the end.
-class JsonOut {
+constexpr Piece piece(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+    Piece p;
+    for (std::string_view part : {a, b, c})
+        for (char ch : part) p.text[p.length++] = ch;
+    return p;
+}
+
+// Pieces that any object or list uses.
+constexpr Piece emptyObject = piece("{}");
+constexpr Piece openList = piece("[");
+constexpr Piece emptyList = piece("[]");
+constexpr Piece closeList = piece("]");
+constexpr Piece comma = piece(", ");
+constexpr Piece colon = piece(": ");
+
+constexpr Piece firstLine = piece("\n");
+constexpr Piece nextLine = piece(",\n");
+
+// The indents of a list at one depth: of its elements' lines and of its close.
+struct ListIndents {
+    Piece element;
+    Piece close;
+};
+constexpr std::string_view indentOf[] = {"", "  ", "    "};
+constexpr ListIndents listAt(int depth) {
+    const std::string_view indent = indentOf[depth];
+    return {piece(indent, "  "), piece("\n", indent, "]")};
+}
+constexpr ListIndents listIndents[] = {listAt(0), listAt(1), listAt(2)};
+
+// Copies the L characters at `text` by copies of sizes known when the
+// program is built (8, 4, 2, 1), each a single move; gives the end.
+template <std::size_t L>
+inline char* putFixed(char* out, const char* text) {
+    if constexpr (L >= 8) {
+        std::memcpy(out, text, 8);
+        return putFixed<L - 8>(out + 8, text + 8);
+    } else if constexpr (L >= 4) {
+        std::memcpy(out, text, 4);
+        return putFixed<L - 4>(out + 4, text + 4);
+    } else if constexpr (L >= 2) {
+        std::memcpy(out, text, 2);
+        return putFixed<L - 2>(out + 2, text + 2);
+    } else if constexpr (L == 1) {
+        *out = *text;
+        return out + 1;
+    } else {
+        return out;
+    }
+}
+
+// How an object sets out its members: what comes before the first and
+// before each further one, the depth of its lists, and its close (for an
+// object with members).
+struct ObjectStyle {
+    Piece first;
+    Piece next;
+    int depth;
+    Piece close;
+};
+// The whole state: one member per line.
+constexpr ObjectStyle blockStyle{piece("{\n  "), piece(",\n  "), 1, piece("\n}\n")};
+// A record: all its members on one line.
+constexpr ObjectStyle lineStyle{piece("{"), comma, 0, piece("}")};
+
+// Writes a state as it visits the layout: each member as "key": value, the
+// keys of the layout being plain names that need no escape. The text goes
+// into a buffer of its own; with a stream, the buffer goes there whenever it
+// is full. Each piece (a member, a line of a list) asks for room for the
+// whole of it at once, is written there and gives its end.
+class JsonWriter {
 public:
-    JsonOut(std::ostream* stream, std::size_t size) : stream_(stream), buffer_(size, '\0') {
+    JsonWriter(std::ostream* stream, std::size_t size) : stream_(stream), buffer_(size, '\0') {
         at_ = buffer_.data();
         end_ = at_ + buffer_.size();
     }
 
-    // Where `n` characters can go next.
-    char* room(std::size_t n) {
-        if (n > static_cast<std::size_t>(end_ - at_)) makeRoom(n);
-        return at_;
+    // Starts an object of this style (its members follow, then endObject).
+    void startObject(const ObjectStyle& style) {
+        before_ = style.first;
+        between_ = style.next;
+        close_ = style.close;
+        depth_ = style.depth;
+        started_ = false;
     }
-    void done(char* end) { at_ = end; }
-
-    void put(std::string_view text) { done(putPiece(room(text.size()), text)); }
-    void flush() {
-        if (!stream_) return;
-        stream_->write(buffer_.data(), static_cast<std::streamsize>(used()));
-        at_ = buffer_.data();
+    void endObject() {
+        if (started_)
+            put(close_);
+        else
+            put(emptyObject);
     }
-    std::string take() {
-        buffer_.resize(used());
-        at_ = end_ = nullptr;
-        return std::move(buffer_);
-    }
-
-    // Copies `text` to `out`; gives the end.
-    static char* putPiece(char* out, std::string_view text) {
-        if (text.empty()) return out;  // an empty view may hold no pointer at all
-        std::memcpy(out, text.data(), text.size());
-        return out + text.size();
-    }
-
-private:
-    std::ostream* stream_;
-    std::string buffer_;
-    char* at_;
-    char* end_;
-
-    std::size_t used() const { return static_cast<std::size_t>(at_ - buffer_.data()); }
-    void resize(std::size_t size) {
-        const std::size_t kept = used();
-        buffer_.resize(size);
-        at_ = buffer_.data() + kept;
-        end_ = buffer_.data() + buffer_.size();
-    }
-    void makeRoom(std::size_t n) {
-        flush();
-        if (n > static_cast<std::size_t>(end_ - at_)) resize(std::max(2 * buffer_.size(), used() + n));
-    }
-};
-
-// The buffer of a stream: the text goes there a block at a time.
-constexpr std::size_t streamBlock = 64 * 1024;
-
-// Indents are blanks, cut from one line of them.
-constexpr std::string_view blanks = "                ";
-
-void putNumberList(JsonOut& out, const float* values, std::size_t count, std::string_view indent) {
-    // Long lists wrap after ten numbers, each line at the indent and two more.
-    constexpr std::size_t perLine = 10;
-    constexpr std::size_t numberRoom = 2 + handover::singleTextRoom;  // ", " and the number
-    if (count <= perLine) {
-        char* at = out.room(2 + count * numberRoom);
-        *at++ = '[';
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i > 0) at = JsonOut::putPiece(at, ", ");
-            at = handover::putSingleText(at, values[i]);
-        }
-        *at++ = ']';
-        out.done(at);
-        return;
-    }
-    out.put("[");
-    for (std::size_t first = 0; first < count; first += perLine) {
-        const std::size_t last = std::min(count, first + perLine);
-        char* at = out.room(4 + indent.size() + perLine * numberRoom);
-        at = JsonOut::putPiece(at, first == 0 ? "\n" : ",\n");
-        at = JsonOut::putPiece(at, indent);
-        at = JsonOut::putPiece(at, "  ");
-        for (std::size_t i = first; i < last; ++i) {
-            if (i > first) at = JsonOut::putPiece(at, ", ");
-            at = handover::putSingleText(at, values[i]);
-        }
-        out.done(at);
-    }
-    char* at = out.room(2 + indent.size());
-    at = JsonOut::putPiece(at, "\n");
-    at = JsonOut::putPiece(at, indent);
-    *at++ = ']';
-    out.done(at);
-}
-
-// Elements one per line inside brackets; `item(i)` writes element i.
-template <class Item>
-void putLines(JsonOut& out, std::size_t count, std::string_view indent, Item item) {
-    if (count == 0) {
-        out.put("[]");
-        return;
-    }
-    out.put("[");
-    for (std::size_t i = 0; i < count; ++i) {
-        char* at = out.room(4 + indent.size());
-        at = JsonOut::putPiece(at, i == 0 ? "\n" : ",\n");
-        at = JsonOut::putPiece(at, indent);
-        out.done(JsonOut::putPiece(at, "  "));
-        item(i);
-    }
-    char* at = out.room(2 + indent.size());
-    at = JsonOut::putPiece(at, "\n");
-    at = JsonOut::putPiece(at, indent);
-    *at++ = ']';
-    out.done(at);
-}
-
-// How an object sets out its members: what comes before the first and
-// before each further one, the indent of its lists' lines, and its close
-// (for an object with members).
-struct ObjectStyle {
-    std::string_view first;
-    std::string_view next;
-    std::string_view indent;
-    std::string_view close;
-};
-// The whole state: one member per line.
-constexpr ObjectStyle blockStyle{"{\n  ", ",\n  ", blanks.substr(0, 2), "\n}\n"};
-// A record: all its members on one line.
-constexpr ObjectStyle lineStyle{"{", ", ", blanks.substr(0, 0), "}"};
-
-// Writes the members of one object as "key": value. The keys of the layout
-// are plain names that need no escape.
-class ObjectWriter {
-public:
-    ObjectWriter(JsonOut& out, const ObjectStyle& style) : out_(out), style_(style) {}
 
     template <std::size_t N>
     void number(const char (&key)[N], float value) {
-        out_.done(handover::putSingleText(member(key, handover::singleTextRoom), value));
+        done(handover::putSingleText(member(key, handover::singleTextRoom), value));
     }
     template <std::size_t N>
     void integer(const char (&key)[N], std::int16_t value) {
-        constexpr std::size_t room = 8;  // "-32768" and more
-        char* at = member(key, room);
-        out_.done(std::to_chars(at, at + room, value).ptr);
+        constexpr std::size_t integerRoom = 8;  // "-32768" and more
+        char* at = member(key, integerRoom);
+        done(std::to_chars(at, at + integerRoom, value).ptr);
     }
     template <std::size_t N>
     void text(const char (&key)[N], const std::string& value) {
-        out_.done(handover::putCp437JsonString(member(key, handover::cp437JsonRoom(value.size())), value));
+        done(handover::putCp437JsonString(member(key, handover::cp437JsonRoom(value.size())), value));
     }
     template <std::size_t N>
     void fixedText(const char (&key)[N], const std::string& value, std::size_t width) {
@@ -178,45 +140,45 @@ public:
     }
     template <std::size_t N>
     void numbers(const char (&key)[N], const std::vector<float>& values) {
-        out_.done(member(key, 0));
-        putNumberList(out_, values.data(), values.size(), style_.indent);
+        done(member(key, 0));
+        putNumberList(values.data(), values.size(), depth_);
     }
     template <std::size_t N, std::size_t M>
     void numberArray(const char (&key)[N], const std::array<float, M>& values) {
-        out_.done(member(key, 0));
-        putNumberList(out_, values.data(), M, style_.indent);
+        done(member(key, 0));
+        putNumberList(values.data(), M, depth_);
     }
     template <std::size_t N>
     void texts(const char (&key)[N], const std::vector<std::string>& values) {
-        out_.done(member(key, 0));
-        putLines(out_, values.size(), style_.indent, [&](std::size_t i) { putText(values[i]); });
+        done(member(key, 0));
+        putLines(values.size(), [&](std::size_t i) { putText(values[i]); });
     }
     template <std::size_t N>
     void table(const char (&key)[N], const Table& rows) {
-        out_.done(member(key, 0));
-        const std::string_view rowIndent = blanks.substr(0, style_.indent.size() + 2);
-        putLines(out_, rows.size(), style_.indent,
-                 [&](std::size_t i) { putNumberList(out_, rows[i].data(), rows[i].size(), rowIndent); });
+        done(member(key, 0));
+        const int rowDepth = depth_ + 1;
+        putLines(rows.size(), [&](std::size_t i) { putNumberList(rows[i].data(), rows[i].size(), rowDepth); });
     }
     template <std::size_t N>
     void nameGrid(const char (&key)[N], const NameGrid& rows) {
-        out_.done(member(key, 0));
-        putLines(out_, rows.size(), style_.indent, [&](std::size_t i) {
-            out_.put("[");
-            for (std::size_t k = 0; k < rows[i].size(); ++k) {
-                if (k > 0) out_.put(", ");
-                putText(rows[i][k]);
+        done(member(key, 0));
+        putLines(rows.size(), [&](std::size_t i) {
+            const std::vector<std::string>& row = rows[i];
+            put(openList);
+            for (std::size_t k = 0; k < row.size(); ++k) {
+                if (k > 0) put(comma);
+                putText(row[k]);
             }
-            out_.put("]");
+            put(closeList);
         });
     }
     template <std::size_t N>
     void components(const char (&key)[N], const std::vector<Component>& rows) {
-        records(key, rows, [](ObjectWriter& w, const Component& c) { handover::visitComponent(w, c); });
+        records(key, rows, [](JsonWriter& w, const Component& c) { handover::visitComponent(w, c); });
     }
     template <std::size_t N>
     void weapons(const char (&key)[N], const std::vector<Weapon>& rows) {
-        records(key, rows, [](ObjectWriter& w, const Weapon& r) { handover::visitWeapon(w, r); });
+        records(key, rows, [](JsonWriter& w, const Weapon& r) { handover::visitWeapon(w, r); });
     }
 
     // The kept values of unknown keys, after the known ones (checked before
@@ -224,54 +186,155 @@ public:
     void unknownKeys(const UnknownKeys& unknown) {
         std::string literal;
         for (const auto& [key, value] : unknown) {
-            out_.put(separator());
+            separate();
             literal.clear();
             handover::appendJsonString(literal, key);
-            out_.put(literal);
-            out_.put(": ");
-            out_.put(value);
+            put(literal);
+            put(colon);
+            put(value);
         }
     }
 
-    void end() { out_.put(started_ ? style_.close : "{}"); }
+    void flush() {
+        if (!stream_) return;
+        stream_->write(buffer_.data(), static_cast<std::streamsize>(used()));
+        at_ = buffer_.data();
+    }
+    std::string take() {
+        buffer_.resize(used());
+        at_ = end_ = buffer_.data();
+        return std::move(buffer_);
+    }
 
 private:
-    JsonOut& out_;
-    const ObjectStyle& style_;
+    // Room is always kept for one piece more than asked for, so that a
+    // piece can be copied whole at the end of what was asked for.
+    static constexpr std::size_t spare = sizeof(Piece);
+
+    std::ostream* stream_;
+    std::string buffer_;
+    char* at_;
+    char* end_;
+    // The object being written.
+    Piece before_;   // what comes before its next member
+    Piece between_;  // what separates its members
+    Piece close_;
+    int depth_ = 0;
     bool started_ = false;
 
-    std::string_view separator() {
-        const bool first = !started_;
+    std::size_t used() const { return static_cast<std::size_t>(at_ - buffer_.data()); }
+
+    // Where `n` characters can go next.
+    char* room(std::size_t n) {
+        if (n + spare > static_cast<std::size_t>(end_ - at_)) makeRoom(n + spare);
+        return at_;
+    }
+    void done(char* end) { at_ = end; }
+    [[gnu::noinline]] void makeRoom(std::size_t n) {
+        flush();
+        if (n <= static_cast<std::size_t>(end_ - at_)) return;
+        const std::size_t kept = used();
+        buffer_.resize(std::max(2 * buffer_.size(), kept + n));
+        at_ = buffer_.data() + kept;
+        end_ = buffer_.data() + buffer_.size();
+    }
+
+    static char* putPiece(char* out, const Piece& p) {
+        std::memcpy(out, &p, sizeof p);
+        return out + p.length;
+    }
+    void put(const Piece& p) { done(putPiece(room(0), p)); }
+    void put(std::string_view text) {
+        char* at = room(text.size());
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());  // an empty view may hold no pointer
+        done(at + text.size());
+    }
+    void putText(const std::string& cp437) {
+        done(handover::putCp437JsonString(room(handover::cp437JsonRoom(cp437.size())), cp437));
+    }
+
+    void separate() {
+        done(putPiece(room(0), before_));
+        before_ = between_;
         started_ = true;
-        return first ? style_.first : style_.next;
     }
     // Writes what comes before the member and its key; gives where the value
     // goes, with room for `valueRoom` characters.
     template <std::size_t N>
     char* member(const char (&key)[N], std::size_t valueRoom) {
         constexpr std::size_t keyLength = N - 1;
-        const std::string_view before = separator();
-        char* at = out_.room(before.size() + keyLength + 4 + valueRoom);
-        at = JsonOut::putPiece(at, before);
+        char* at = putPiece(room(sizeof(Piece) + keyLength + 4 + valueRoom), before_);
+        before_ = between_;
+        started_ = true;
         *at++ = '"';
-        std::memcpy(at, key, keyLength);
-        at += keyLength;
-        std::memcpy(at, "\": ", 3);
-        return at + 3;
+        at = putFixed<keyLength>(at, key);
+        return putFixed<3>(at, "\": ");
     }
-    void putText(const std::string& cp437) {
-        out_.done(handover::putCp437JsonString(out_.room(handover::cp437JsonRoom(cp437.size())), cp437));
+
+    void putNumberList(const float* values, std::size_t count, int depth) {
+        // Long lists wrap after ten numbers, each line at the list's depth.
+        constexpr std::size_t perLine = 10;
+        constexpr std::size_t numberRoom = 2 + handover::singleTextRoom;  // ", " and the number
+        if (count <= perLine) {
+            char* at = room(2 + count * numberRoom);
+            *at++ = '[';
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i > 0) at = putPiece(at, comma);
+                at = handover::putSingleText(at, values[i]);
+            }
+            *at++ = ']';
+            done(at);
+            return;
+        }
+        const ListIndents& indents = listIndents[depth];
+        put(openList);
+        for (std::size_t first = 0; first < count; first += perLine) {
+            const std::size_t last = std::min(count, first + perLine);
+            char* at = putPiece(room(2 * sizeof(Piece) + perLine * numberRoom), first == 0 ? firstLine : nextLine);
+            at = putPiece(at, indents.element);
+            for (std::size_t i = first; i < last; ++i) {
+                if (i > first) at = putPiece(at, comma);
+                at = handover::putSingleText(at, values[i]);
+            }
+            done(at);
+        }
+        put(indents.close);
+    }
+
+    // Elements one per line inside brackets; `item(i)` writes element i.
+    template <class Item>
+    void putLines(std::size_t count, Item item) {
+        if (count == 0) {
+            put(emptyList);
+            return;
+        }
+        const ListIndents& indents = listIndents[depth_];
+        put(openList);
+        for (std::size_t i = 0; i < count; ++i) {
+            char* at = putPiece(room(sizeof(Piece)), i == 0 ? firstLine : nextLine);
+            done(putPiece(at, indents.element));
+            item(i);
+        }
+        put(indents.close);
     }
 
     template <std::size_t N, class Record, class Visit>
     void records(const char (&key)[N], const std::vector<Record>& rows, Visit visit) {
-        out_.done(member(key, 0));
-        putLines(out_, rows.size(), style_.indent, [&](std::size_t i) {
-            ObjectWriter fields(out_, lineStyle);
-            visit(fields, rows[i]);
-            fields.unknownKeys(rows[i].unknown);
-            fields.end();
+        done(member(key, 0));
+        // Each row is an object of its own; the one being written goes on after.
+        const Piece before = before_, between = between_, close = close_;
+        const int depth = depth_;
+        putLines(rows.size(), [&](std::size_t i) {
+            startObject(lineStyle);
+            visit(*this, rows[i]);
+            unknownKeys(rows[i].unknown);
+            endObject();
         });
+        before_ = before;
+        between_ = between;
+        close_ = close;
+        depth_ = depth;
+        started_ = true;
     }
 };
 
@@ -430,31 +493,34 @@ struct SizeEstimate {
     }
 };
 
+// The buffer of a stream: the text goes there a block at a time.
+constexpr std::size_t streamBlock = 64 * 1024;
+
 std::size_t estimatedSize(const DesignState& state) {
     SizeEstimate e;
     handover::visitState(e, state);
     return e.size + SizeEstimate::ofUnknownKeys(state.unknown) + 8;
 }
 
-void putState(JsonOut& out, const DesignState& state) {
-    ObjectWriter top(out, blockStyle);
-    handover::visitState(top, state);
-    top.unknownKeys(state.unknown);
-    top.end();
+void putState(JsonWriter& out, const DesignState& state) {
+    out.startObject(blockStyle);
+    handover::visitState(out, state);
+    out.unknownKeys(state.unknown);
+    out.endObject();
 }
 
 }  // namespace
 
 std::string stateToJson(const DesignState& state) {
     checkAllUnknownKeys(state);
-    JsonOut out(nullptr, estimatedSize(state));
+    JsonWriter out(nullptr, estimatedSize(state));
     putState(out, state);
     return out.take();
 }
 
 void writeStateJson(std::ostream& stream, const DesignState& state) {
     checkAllUnknownKeys(state);
-    JsonOut out(&stream, streamBlock);
+    JsonWriter out(&stream, streamBlock);
     putState(out, state);
     out.flush();
 }

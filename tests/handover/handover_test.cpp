@@ -367,6 +367,28 @@ TEST(HandoverTexts, Cp437BytesTravelAsTheirUnicodeCharacters) {
     EXPECT_EQ(typed.extraNames, std::vector<std::string>{"\x9a\x82"});
 }
 
+// The writer takes texts several bytes at a time: each byte at each place,
+// and texts of code 0 of each length, come out as their characters would.
+TEST(HandoverTexts, EveryByteAtEveryPlaceIsWrittenAsItsCharacter) {
+    auto literal = [](const std::string& cp437) {
+        std::string out(handover::cp437JsonRoom(cp437.size()), '\0');
+        out.resize(static_cast<std::size_t>(handover::putCp437JsonString(out.data(), cp437) - out.data()));
+        return out;
+    };
+    auto expected = [](const std::string& cp437) { return nlohmann::json(cp437ToUtf8(cp437)).dump(); };
+    for (int b = 0; b < 256; ++b)
+        for (std::size_t at = 0; at < 17; ++at) {
+            std::string text(17, 'a');
+            text[at] = static_cast<char>(b);
+            ASSERT_EQ(literal(text), expected(text)) << "byte " << b << " at " << at;
+        }
+    for (std::size_t length = 0; length < 34; ++length) {
+        const std::string nuls(length, '\0'), blanks(length, ' ');
+        EXPECT_EQ(literal(nuls), expected(nuls)) << length;
+        EXPECT_EQ(literal(blanks), expected(blanks)) << length;
+    }
+}
+
 TEST(HandoverTexts, Utf8TextsBecomeValidJsonStrings) {
     const std::string fffd = "\xEF\xBF\xBD";
     const struct {
