@@ -10,6 +10,7 @@
 #include "handover/handover.h"
 #include "handover/handover_json.h"
 #include "handover/handover_layout.h"
+#include "handover/json_tree.h"
 
 namespace pd {
 
@@ -362,20 +363,27 @@ std::set<std::string, std::less<>> keysOf(Visit visit) {
     return std::move(names.keys);
 }
 
+// Whether a kept value is JSON: the reader's tree takes nearly every one,
+// without an allocation per value; the library's parser decides the rest.
+bool isJson(handover::JsonTree& tree, const std::string& value) {
+    return tree.parse(value) || handover::Json::accept(value);
+}
+
 // A kept unknown value goes back only when it is valid JSON under a key the
 // layout does not have; `where` is the object's key path.
 void checkUnknownKeys(const UnknownKeys& unknown, const std::set<std::string, std::less<>>& known,
-                      const std::string& where) {
+                      const std::string& where, handover::JsonTree& tree) {
     for (const auto& [key, value] : unknown) {
         const std::string p = where.empty() ? key : where + "." + key;
         if (known.count(key)) throw HandoverError("key \"" + p + "\": kept as unknown but is a known key");
-        if (!handover::Json::accept(value)) throw HandoverError("key \"" + p + "\": kept value is not valid JSON");
+        if (!isJson(tree, value)) throw HandoverError("key \"" + p + "\": kept value is not valid JSON");
     }
 }
 
 // Walks the record arrays and checks their rows' unknown keys, in the order
 // they are written; the other members hold no unknown keys.
 struct UnknownKeysCheck {
+    handover::JsonTree tree;
     void number(const char*, float) {}
     void integer(const char*, std::int16_t) {}
     void text(const char*, const std::string&) {}
@@ -404,7 +412,7 @@ struct UnknownKeysCheck {
     void rowsOf(const char* key, const std::vector<Record>& rows, const std::set<std::string, std::less<>>& known) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (!rows[i].unknown.empty())
-                checkUnknownKeys(rows[i].unknown, known, std::string(key) + "[" + std::to_string(i) + "]");
+                checkUnknownKeys(rows[i].unknown, known, std::string(key) + "[" + std::to_string(i) + "]", tree);
     }
 };
 
@@ -416,7 +424,7 @@ void checkAllUnknownKeys(const DesignState& state) {
         const DesignState empty = createEmptyState();
         handover::visitState(n, empty);
     });
-    checkUnknownKeys(state.unknown, known, "");
+    checkUnknownKeys(state.unknown, known, "", rows.tree);
 }
 
 // About how long the text of a state is, so that its buffer is made once:
