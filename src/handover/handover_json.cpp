@@ -208,18 +208,34 @@ std::string valueText(const Json& value) {
     return out;
 }
 
-char* putSingleText(char* out, float value) {
+namespace {
+
+// The digits of a whole number between -99999 and 99999, and its sign.
+char* putWhole(char* out, int whole) {
+    if (whole < 0) *out++ = '-';
+    unsigned n = static_cast<unsigned>(whole < 0 ? -whole : whole);
+    const int digits = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
+    for (int k = digits - 1; k >= 0; --k) {
+        out[k] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    return out + digits;
+}
+
+}  // namespace
+
+char* putOtherSingleText(char* out, float value) {
     auto put = [&out](std::string_view text) {
         std::memcpy(out, text.data(), text.size());
         return out + text.size();
     };
     // A small whole number is its digits (the shortest text too). Most values
-    // of a design are such, 0 above all, so they are looked at first.
+    // of a design are such, so they are looked at first.
     if (std::fabs(value) < 100000) {  // false for NaN
         const int whole = static_cast<int>(value);
         if (static_cast<float>(whole) == value) {
             if (whole == 0) return std::signbit(value) ? put("-0.0") : put("0");  // "-0" would read as 0
-            return std::to_chars(out, out + singleTextRoom, whole).ptr;
+            return putWhole(out, whole);
         }
         return std::to_chars(out, out + singleTextRoom, value).ptr;
     }

@@ -370,13 +370,20 @@ bool isJson(handover::JsonTree& tree, const std::string& value) {
 }
 
 // A kept unknown value goes back only when it is valid JSON under a key the
-// layout does not have; `where` is the object's key path.
-void checkUnknownKeys(const UnknownKeys& unknown, const std::set<std::string, std::less<>>& known,
-                      const std::string& where, handover::JsonTree& tree) {
-    for (const auto& [key, value] : unknown) {
-        const std::string p = where.empty() ? key : where + "." + key;
-        if (known.count(key)) throw HandoverError("key \"" + p + "\": kept as unknown but is a known key");
-        if (!isJson(tree, value)) throw HandoverError("key \"" + p + "\": kept value is not valid JSON");
+// layout does not have; `where()` gives the object's key path, for the
+// message.
+template <class Where>
+void checkUnknownKeys(const UnknownKeys& unknown, const std::set<std::string, std::less<>>& known, Where where,
+                      handover::JsonTree& tree) {
+    for (const auto& member : unknown) {
+        const std::string& key = member.first;
+        const std::string& value = member.second;
+        auto path = [&] {
+            const std::string object = where();
+            return object.empty() ? key : object + "." + key;
+        };
+        if (known.count(key)) throw HandoverError("key \"" + path() + "\": kept as unknown but is a known key");
+        if (!isJson(tree, value)) throw HandoverError("key \"" + path() + "\": kept value is not valid JSON");
     }
 }
 
@@ -412,7 +419,8 @@ struct UnknownKeysCheck {
     void rowsOf(const char* key, const std::vector<Record>& rows, const std::set<std::string, std::less<>>& known) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (!rows[i].unknown.empty())
-                checkUnknownKeys(rows[i].unknown, known, std::string(key) + "[" + std::to_string(i) + "]", tree);
+                checkUnknownKeys(
+                    rows[i].unknown, known, [&] { return std::string(key) + "[" + std::to_string(i) + "]"; }, tree);
     }
 };
 
@@ -424,7 +432,7 @@ void checkAllUnknownKeys(const DesignState& state) {
         const DesignState empty = createEmptyState();
         handover::visitState(n, empty);
     });
-    checkUnknownKeys(state.unknown, known, "", rows.tree);
+    checkUnknownKeys(state.unknown, known, [] { return std::string(); }, rows.tree);
 }
 
 // About how long the text of a state is, so that its buffer is made once:
