@@ -412,6 +412,18 @@ char* putCp437JsonString(char* out, std::string_view cp437) {
             out = putEach(out, at, at + 8, forms);
         }
     }
+    // The last bytes of a text of a word or more: when the word that ends
+    // the text is plain, so are the bytes before them that it takes in, which
+    // went as themselves, so the word goes again over where they went.
+    if (const std::size_t tail = static_cast<std::size_t>(end - at); tail > 0 && cp437.size() >= 8) {
+        std::uint64_t last;
+        std::memcpy(&last, end - 8, sizeof last);
+        if (allPlain(last)) {
+            std::memcpy(out - (8 - tail), end - 8, 8);
+            out += tail;
+            at = end;
+        }
+    }
     out = putEach(out, at, end, forms);
     *out++ = '"';
     return out;

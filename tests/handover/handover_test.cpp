@@ -376,12 +376,13 @@ TEST(HandoverTexts, EveryByteAtEveryPlaceIsWrittenAsItsCharacter) {
         return out;
     };
     auto expected = [](const std::string& cp437) { return nlohmann::json(cp437ToUtf8(cp437)).dump(); };
-    for (int b = 0; b < 256; ++b)
-        for (std::size_t at = 0; at < 17; ++at) {
-            std::string text(17, 'a');
-            text[at] = static_cast<char>(b);
-            ASSERT_EQ(literal(text), expected(text)) << "byte " << b << " at " << at;
-        }
+    for (std::size_t length : {1, 7, 8, 9, 15, 17, 22})
+        for (int b = 0; b < 256; ++b)
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text[at] = static_cast<char>(b);
+                ASSERT_EQ(literal(text), expected(text)) << "byte " << b << " at " << at << " of " << length;
+            }
     for (std::size_t length = 0; length < 34; ++length) {
         const std::string nuls(length, '\0'), blanks(length, ' ');
         EXPECT_EQ(literal(nuls), expected(nuls)) << length;
