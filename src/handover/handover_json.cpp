@@ -366,16 +366,20 @@ namespace {
 
 constexpr std::uint64_t eachByte(unsigned char c) { return 0x0101010101010101u * c; }
 
-// Whether a word of eight bytes holds a byte below `n` (at most 0x80).
-constexpr bool hasByteBelow(std::uint64_t word, unsigned char n) {
-    return ((word - eachByte(n)) & ~word & eachByte(0x80)) != 0;
+// Of a word of eight bytes: the high bit set in each byte below `n` (at
+// most 0x80), and perhaps in bytes above such a one, as the borrow runs on;
+// so zero exactly when no byte is below `n`.
+constexpr std::uint64_t bytesBelow(std::uint64_t word, unsigned char n) {
+    return (word - eachByte(n)) & ~word & eachByte(0x80);
 }
-constexpr bool hasByte(std::uint64_t word, unsigned char c) { return hasByteBelow(word ^ eachByte(c), 1); }
 
 // Whether each of eight bytes stands for itself in a JSON string: printable
-// ASCII other than the quote and the backslash (0x7F included).
+// ASCII other than the quote and the backslash (0x7F included). One test of
+// the whole word, not one a byte.
 constexpr bool allPlain(std::uint64_t word) {
-    return (word & eachByte(0x80)) == 0 && !hasByteBelow(word, 0x20) && !hasByte(word, '"') && !hasByte(word, '\\');
+    const std::uint64_t special = (word & eachByte(0x80)) | bytesBelow(word, 0x20) |
+                                  bytesBelow(word ^ eachByte('"'), 1) | bytesBelow(word ^ eachByte('\\'), 1);
+    return special == 0;
 }
 
 char* putEach(char* out, const char* at, const char* end, const JsonForms& forms) {
