@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -298,20 +299,40 @@ std::string valueText(const Json& value) {
     return out;
 }
 
-char* putSingleText(char* out, float value) {
+namespace {
+
+// The digits of a whole number between -99999 and 99999, and its sign.
+char* putWhole(char* out, int whole) {
+    if (whole < 0) *out++ = '-';
+    unsigned n = static_cast<unsigned>(whole < 0 ? -whole : whole);
+    const int digits = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
+    for (int k = digits - 1; k >= 0; --k) {
+        out[k] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    return out + digits;
+}
+
+}  // namespace
+
+char* putOtherSingleText(char* out, float value) {
     auto put = [&out](std::string_view text) {
         std::memcpy(out, text.data(), text.size());
         return out + text.size();
     };
+    // A small whole number is its digits (the shortest text too). Most values
+    // of a design are such, so they are looked at first.
+    if (std::fabs(value) < 100000) {  // false for NaN
+        const int whole = static_cast<int>(value);
+        if (static_cast<float>(whole) == value) {
+            if (whole == 0) return std::signbit(value) ? put("-0.0") : put("0");  // "-0" would read as 0
+            return putWhole(out, whole);
+        }
+        return std::to_chars(out, out + singleTextRoom, value).ptr;
+    }
     if (std::isnan(value)) return put("\"NaN\"");
     if (std::isinf(value)) return put(value > 0 ? "\"Infinity\"" : "\"-Infinity\"");
-    if (value == 0 && std::signbit(value)) return put("-0.0");  // "-0" would read as the integer 0
-    // A small whole number is its digits (the shortest text too); the
-    // general conversion for the rest.
-    char* end = out + singleTextRoom;
-    if (value == std::trunc(value) && std::fabs(value) < 100000)
-        return std::to_chars(out, end, static_cast<int>(value)).ptr;
-    return std::to_chars(out, end, value).ptr;
+    return std::to_chars(out, out + singleTextRoom, value).ptr;
 }
 
 std::string singleText(float value) {
@@ -321,29 +342,59 @@ std::string singleText(float value) {
 
 namespace {
 
-// The escape of a byte that a JSON string cannot hold as it is; nullptr
-// for one it can.
-const char* escapeOf(unsigned char c, char (&room)[8]) {
+// How a byte stands inside a JSON string literal: itself, an escape, or for
+// code page 437's upper half the UTF-8 form of its character. Each form is
+// one block of eight bytes, so that a byte is written by one copy of a fixed
+// size, after which the end moves on by the form's length.
+struct JsonForm {
+    char text[7];
+    unsigned char length;
+};
+static_assert(sizeof(JsonForm) == 8);
+
+struct JsonForms {
+    JsonForm of[256];
+};
+
+JsonForm formOf(unsigned char c) {
+    JsonForm form{};
+    auto set = [&form](std::string_view text) {
+        std::memcpy(form.text, text.data(), text.size());
+        form.length = static_cast<unsigned char>(text.size());
+    };
+    constexpr char hex[] = "0123456789abcdef";
     switch (c) {
-        case '"': return "\\\"";
-        case '\\': return "\\\\";
-        case '\b': return "\\b";
-        case '\f': return "\\f";
-        case '\n': return "\\n";
-        case '\r': return "\\r";
-        case '\t': return "\\t";
+        case '"': set("\\\""); break;
+        case '\\': set("\\\\"); break;
+        case '\b': set("\\b"); break;
+        case '\f': set("\\f"); break;
+        case '\n': set("\\n"); break;
+        case '\r': set("\\r"); break;
+        case '\t': set("\\t"); break;
         default:
-            if (c >= 0x20) return nullptr;
-            constexpr char hex[] = "0123456789abcdef";
-            room[0] = '\\';
-            room[1] = 'u';
-            room[2] = '0';
-            room[3] = '0';
-            room[4] = hex[c >> 4];
-            room[5] = hex[c & 0xf];
-            room[6] = '\0';
-            return room;
+            if (c < 0x20) {
+                const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+                set(std::string_view(escape, sizeof escape));
+            } else if (c < 0x80) {
+                set(std::string_view(reinterpret_cast<const char*>(&c), 1));
+            } else {
+                std::string utf8;
+                appendUtf8(utf8, cp437ToUnicode(c));
+                set(utf8);
+            }
     }
+    return form;
+}
+
+// The forms of all 256 bytes, made once. Bytes below 0x80 are the same in
+// code page 437 and in UTF-8 text.
+const JsonForms& jsonForms() {
+    static const JsonForms forms = [] {
+        JsonForms made{};
+        for (int c = 0; c < 256; ++c) made.of[c] = formOf(static_cast<unsigned char>(c));
+        return made;
+    }();
+    return forms;
 }
 
 }  // namespace
@@ -374,52 +425,101 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
 }
 
 void appendJsonString(std::string& out, std::string_view utf8) {
+    const JsonForms& forms = jsonForms();
     out += '"';
+    // Runs of bytes that go as they are take one append each. Only printable
+    // ASCII has a form of one byte (the upper half's are characters of two
+    // or three).
     std::size_t plain = 0;  // the start of the bytes not yet appended
-    char room[8];
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
+        const JsonForm& form = forms.of[c];
+        if (form.length == 1) continue;
         if (c >= 0x80) {
             // A whole character goes as it is; a byte that begins none is U+FFFD.
-            const std::size_t length = utf8Length(utf8, i);
-            if (length > 0) {
+            if (const std::size_t length = utf8Length(utf8, i); length > 0) {
                 i += length - 1;
                 continue;
             }
             out.append(utf8.data() + plain, i - plain);
             out += "\xEF\xBF\xBD";
-            plain = i + 1;
-        } else if (const char* escape = escapeOf(c, room)) {
+        } else {
             out.append(utf8.data() + plain, i - plain);
-            out += escape;
-            plain = i + 1;
+            out.append(form.text, form.length);
         }
+        plain = i + 1;
     }
     out.append(utf8.data() + plain, utf8.size() - plain);
     out += '"';
 }
 
+namespace {
+
+constexpr std::uint64_t eachByte(unsigned char c) { return 0x0101010101010101u * c; }
+
+// Of a word of eight bytes: the high bit set in each byte below `n` (at
+// most 0x80), and perhaps in bytes above such a one, as the borrow runs on;
+// so zero exactly when no byte is below `n`.
+constexpr std::uint64_t bytesBelow(std::uint64_t word, unsigned char n) {
+    return (word - eachByte(n)) & ~word & eachByte(0x80);
+}
+
+// Whether each of eight bytes stands for itself in a JSON string: printable
+// ASCII other than the quote and the backslash (0x7F included). One test of
+// the whole word, not one a byte.
+constexpr bool allPlain(std::uint64_t word) {
+    const std::uint64_t special = (word & eachByte(0x80)) | bytesBelow(word, 0x20) |
+                                  bytesBelow(word ^ eachByte('"'), 1) | bytesBelow(word ^ eachByte('\\'), 1);
+    return special == 0;
+}
+
+char* putEach(char* out, const char* at, const char* end, const JsonForms& forms) {
+    for (; at != end; ++at) {
+        const JsonForm& form = forms.of[static_cast<unsigned char>(*at)];
+        std::memcpy(out, &form, sizeof form);
+        out += form.length;
+    }
+    return out;
+}
+
+// Eight bytes of code 0, the padding of a fixed text never set.
+constexpr char eightNuls[] = "\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000";
+
+}  // namespace
+
 char* putCp437JsonString(char* out, std::string_view cp437) {
+    const JsonForms& forms = jsonForms();
     *out++ = '"';
-    char room[8];
-    for (char ch : cp437) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80) {
-            // Code page 437's upper half lies below U+2600: two or three bytes.
-            const char32_t u = cp437ToUnicode(c);
-            if (u < 0x800) {
-                *out++ = static_cast<char>(0xC0 | (u >> 6));
-            } else {
-                *out++ = static_cast<char>(0xE0 | (u >> 12));
-                *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            }
-            *out++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else if (const char* escape = escapeOf(c, room)) {
-            while (*escape) *out++ = *escape++;
+    // Eight bytes at a time: a word of plain bytes goes as it is, and one of
+    // code 0 as eight escapes; only the others go byte by byte.
+    const char* at = cp437.data();
+    const char* const end = at + cp437.size();
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        if (allPlain(word)) {
+            std::memcpy(out, at, 8);
+            out += 8;
+        } else if (word == 0) {
+            std::memcpy(out, eightNuls, 48);
+            out += 48;
         } else {
-            *out++ = ch;
+            out = putEach(out, at, at + 8, forms);
         }
     }
+    // The last bytes of a text of a word or more: when the word that ends
+    // the text is plain, so are the bytes before them that it takes in, which
+    // went as themselves, so the word goes again over where they went.
+    if (const std::size_t tail = static_cast<std::size_t>(end - at); tail > 0 && cp437.size() >= 8) {
+        std::uint64_t last;
+        std::memcpy(&last, end - 8, sizeof last);
+        if (allPlain(last)) {
+            std::memcpy(out - (8 - tail), end - 8, 8);
+            out += tail;
+            at = end;
+        }
+    }
+    out = putEach(out, at, end, forms);
     *out++ = '"';
     return out;
 }

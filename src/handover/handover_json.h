@@ -4,6 +4,8 @@
 // kept value, and the texts of singles and strings as the writer puts them.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -50,7 +52,16 @@ std::string singleText(float value);
 // The same written at `out`, which has room for singleTextRoom characters;
 // gives the end.
 inline constexpr std::size_t singleTextRoom = 32;
-char* putSingleText(char* out, float value);
+// The commonest value of a design, 0, is written on the spot, any other by
+// putOtherSingleText.
+char* putOtherSingleText(char* out, float value);
+inline char* putSingleText(char* out, float value) {
+    if (std::bit_cast<std::uint32_t>(value) == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    return putOtherSingleText(out, value);
+}
 
 // The length of the whole UTF-8 character at `at` (shortest form, no
 // surrogate, at most U+10FFFF); 0 when the bytes there are not one.
@@ -63,8 +74,10 @@ std::string jsonString(std::string_view utf8);
 void appendJsonString(std::string& out, std::string_view utf8);
 // The JSON string literal of code page 437 bytes, shown as their Unicode
 // characters (jsonString of their UTF-8 text), written at `out`, which has
-// room for cp437JsonRoom(bytes) characters; gives the end.
-inline constexpr std::size_t cp437JsonRoom(std::size_t bytes) { return 6 * bytes + 2; }
+// room for cp437JsonRoom(bytes) characters; gives the end. The room is that
+// of the longest literal (six characters a byte, the quotes) and two more,
+// since each byte is written as a block of eight.
+inline constexpr std::size_t cp437JsonRoom(std::size_t bytes) { return 6 * bytes + 4; }
 char* putCp437JsonString(char* out, std::string_view cp437);
 
 }  // namespace pd::handover

@@ -2,6 +2,7 @@
 // one record or table row per line, so the file stays readable. The text is
 // made as it goes, into one buffer that a stream takes a block at a time.
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -9,231 +10,332 @@
 #include "handover/handover.h"
 #include "handover/handover_json.h"
 #include "handover/handover_layout.h"
+#include "handover/json_tree.h"
 
 namespace pd {
 
 namespace {
 
-
-// The text being made, in a buffer of its own; with a stream, the buffer
-// goes there whenever it is full.
-class JsonOut {
-public:
-    explicit JsonOut(std::ostream* stream) : stream_(stream) { buffer_.resize(blockSize); }
-
-    void put(std::string_view text) {
-        if (text.empty()) return;  // an empty view may hold no pointer at all
-        std::memcpy(room(text.size()), text.data(), text.size());
-        used_ += text.size();
-    }
-    // The start of a member: what separates it, its indent, "key": .
-    void putMember(std::string_view separator, std::string_view indent, std::string_view key) {
-        char* out = room(separator.size() + indent.size() + key.size() + 4);
-        auto copy = [&out](std::string_view text) {
-            if (text.empty()) return;  // an empty view may hold no pointer at all
-            std::memcpy(out, text.data(), text.size());
-            out += text.size();
-        };
-        copy(separator);
-        copy(indent);
-        *out++ = '"';
-        copy(key);
-        copy("\": ");
-        done(out);
-    }
-    void putSingle(float value) { done(handover::putSingleText(room(handover::singleTextRoom), value)); }
-    // A key or text as a JSON string literal.
-    void putString(std::string_view utf8) {
-        std::string literal;
-        handover::appendJsonString(literal, utf8);
-        put(literal);
-    }
-    void putCp437(std::string_view cp437) {
-        done(handover::putCp437JsonString(room(handover::cp437JsonRoom(cp437.size())), cp437));
-    }
-    void flush() {
-        if (!stream_) return;
-        stream_->write(buffer_.data(), static_cast<std::streamsize>(used_));
-        used_ = 0;
-    }
-    std::string take() {
-        buffer_.resize(used_);
-        used_ = 0;
-        return std::move(buffer_);
-    }
-
-private:
-    static constexpr std::size_t blockSize = 64 * 1024;
-    std::ostream* stream_;
-    std::string buffer_;
-    std::size_t used_ = 0;
-
-    // Where `n` characters can go next.
-    char* room(std::size_t n) {
-        if (used_ + n > buffer_.size()) {
-            flush();
-            if (used_ + n > buffer_.size()) buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
-        }
-        return buffer_.data() + used_;
-    }
-    void done(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+// A short piece of the text's layout (a separator, an indent, a close),
+// held in a block of eight so that it is written by one copy of a fixed size
+// (a single move), after which the end moves on by its length.
+struct Piece {
+    char text[7] = {};
+    unsigned char length = 0;
 };
+static_assert(sizeof(Piece) == 8);
 
-void putText(JsonOut& out, std::string_view cp437) { out.putCp437(cp437); }
-
-void putNumberList(JsonOut& out, const float* values, std::size_t count, std::string_view indent) {
-    // Long lists wrap after ten numbers.
-    constexpr std::size_t perLine = 10;
-    out.put("[");
-    const bool wrap = count > perLine;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) out.put(",");
-        if (wrap && i % perLine == 0) {
-            out.put("\n");
-            out.put(indent);
-            out.put("  ");
-        } else if (i > 0) {
-            out.put(" ");
-        }
-        out.putSingle(values[i]);
-    }
-    if (wrap) {
-        out.put("\n");
-        out.put(indent);
-    }
-    out.put("]");
+constexpr Piece piece(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+    Piece p;
+    for (std::string_view part : {a, b, c})
+        for (char ch : part) p.text[p.length++] = ch;
+    return p;
 }
 
-// Elements one per line inside brackets; `item(i)` writes element i.
-template <class Item>
-void putLines(JsonOut& out, std::size_t count, std::string_view indent, Item item) {
-    if (count == 0) {
-        out.put("[]");
-        return;
+// Pieces that any object or list uses.
+constexpr Piece emptyObject = piece("{}");
+constexpr Piece openList = piece("[");
+constexpr Piece emptyList = piece("[]");
+constexpr Piece closeList = piece("]");
+constexpr Piece comma = piece(", ");
+constexpr Piece colon = piece(": ");
+
+constexpr Piece firstLine = piece("\n");
+constexpr Piece nextLine = piece(",\n");
+
+// The indents of a list at one depth: of its elements' lines and of its close.
+struct ListIndents {
+    Piece element;
+    Piece close;
+};
+constexpr std::string_view indentOf[] = {"", "  ", "    "};
+constexpr ListIndents listAt(int depth) {
+    const std::string_view indent = indentOf[depth];
+    return {piece(indent, "  "), piece("\n", indent, "]")};
+}
+constexpr ListIndents listIndents[] = {listAt(0), listAt(1), listAt(2)};
+
+// Copies the L characters at `text` by copies of sizes known when the
+// program is built (8, 4, 2, 1), each a single move; gives the end.
+template <std::size_t L>
+inline char* putFixed(char* out, const char* text) {
+    if constexpr (L >= 8) {
+        std::memcpy(out, text, 8);
+        return putFixed<L - 8>(out + 8, text + 8);
+    } else if constexpr (L >= 4) {
+        std::memcpy(out, text, 4);
+        return putFixed<L - 4>(out + 4, text + 4);
+    } else if constexpr (L >= 2) {
+        std::memcpy(out, text, 2);
+        return putFixed<L - 2>(out + 2, text + 2);
+    } else if constexpr (L == 1) {
+        *out = *text;
+        return out + 1;
+    } else {
+        return out;
     }
-    out.put("[");
-    for (std::size_t i = 0; i < count; ++i) {
-        out.put(i == 0 ? "\n" : ",\n");
-        out.put(indent);
-        out.put("  ");
-        item(i);
-    }
-    out.put("\n");
-    out.put(indent);
-    out.put("]");
 }
 
-// Writes the members of one object as "key": value, either one member per
-// line (a block) or all on one line.
-class ObjectWriter {
+// How an object sets out its members: what comes before the first and
+// before each further one, the depth of its lists, and its close (for an
+// object with members).
+struct ObjectStyle {
+    Piece first;
+    Piece next;
+    int depth;
+    Piece close;
+};
+// The whole state: one member per line.
+constexpr ObjectStyle blockStyle{piece("{\n  "), piece(",\n  "), 1, piece("\n}\n")};
+// A record: all its members on one line.
+constexpr ObjectStyle lineStyle{piece("{"), comma, 0, piece("}")};
+
+// Writes a state as it visits the layout: each member as "key": value, the
+// keys of the layout being plain names that need no escape. The text goes
+// into a buffer of its own; with a stream, the buffer goes there whenever it
+// is full. Each piece (a member, a line of a list) asks for room for the
+// whole of it at once, is written there and gives its end.
+class JsonWriter {
 public:
-    ObjectWriter(JsonOut& out, bool block, std::string_view indent) : out_(out), block_(block), indent_(indent) {}
+    JsonWriter(std::ostream* stream, std::size_t size) : stream_(stream), buffer_(size, '\0') {
+        at_ = buffer_.data();
+        end_ = at_ + buffer_.size();
+    }
 
-    void number(const char* key, float value) {
-        member(key);
-        out_.putSingle(value);
+    // Starts an object of this style (its members follow, then endObject).
+    void startObject(const ObjectStyle& style) {
+        before_ = style.first;
+        between_ = style.next;
+        close_ = style.close;
+        depth_ = style.depth;
+        started_ = false;
     }
-    void integer(const char* key, std::int16_t value) {
-        member(key);
-        out_.put(std::to_string(value));
+    void endObject() {
+        if (started_)
+            put(close_);
+        else
+            put(emptyObject);
     }
-    void text(const char* key, const std::string& value) {
-        member(key);
-        putText(out_, value);
-    }
-    void fixedText(const char* key, const std::string& value, std::size_t width) {
-        member(key);
-        // The text as the record holds it, cut or padded to its width.
-        if (value.size() == width) {
-            putText(out_, value);
-        } else {
-            putText(out_, pd::fixedText(value, width));
-        }
-    }
-    void numbers(const char* key, const std::vector<float>& values) {
-        member(key);
-        putNumberList(out_, values.data(), values.size(), indent_);
+
+    template <std::size_t N>
+    void number(const char (&key)[N], float value) {
+        done(handover::putSingleText(member(key, handover::singleTextRoom), value));
     }
     template <std::size_t N>
-    void numberArray(const char* key, const std::array<float, N>& values) {
-        member(key);
-        putNumberList(out_, values.data(), N, indent_);
+    void integer(const char (&key)[N], std::int16_t value) {
+        constexpr std::size_t integerRoom = 8;  // "-32768" and more
+        char* at = member(key, integerRoom);
+        done(std::to_chars(at, at + integerRoom, value).ptr);
     }
-    void texts(const char* key, const std::vector<std::string>& values) {
-        member(key);
-        putLines(out_, values.size(), indent_, [&](std::size_t i) { putText(out_, values[i]); });
+    template <std::size_t N>
+    void text(const char (&key)[N], const std::string& value) {
+        done(handover::putCp437JsonString(member(key, handover::cp437JsonRoom(value.size())), value));
     }
-    void table(const char* key, const Table& rows) {
-        member(key);
-        const std::string rowIndent = std::string(indent_) + "  ";
-        putLines(out_, rows.size(), indent_,
-                 [&](std::size_t i) { putNumberList(out_, rows[i].data(), rows[i].size(), rowIndent); });
+    template <std::size_t N>
+    void fixedText(const char (&key)[N], const std::string& value, std::size_t width) {
+        // The text as the record holds it, cut or padded to its width.
+        if (value.size() == width)
+            text(key, value);
+        else
+            text(key, pd::fixedText(value, width));
     }
-    void nameGrid(const char* key, const NameGrid& rows) {
-        member(key);
-        putLines(out_, rows.size(), indent_, [&](std::size_t i) {
-            out_.put("[");
-            for (std::size_t k = 0; k < rows[i].size(); ++k) {
-                if (k > 0) out_.put(", ");
-                putText(out_, rows[i][k]);
+    template <std::size_t N>
+    void numbers(const char (&key)[N], const std::vector<float>& values) {
+        done(member(key, 0));
+        putNumberList(values.data(), values.size(), depth_);
+    }
+    template <std::size_t N, std::size_t M>
+    void numberArray(const char (&key)[N], const std::array<float, M>& values) {
+        done(member(key, 0));
+        putNumberList(values.data(), M, depth_);
+    }
+    template <std::size_t N>
+    void texts(const char (&key)[N], const std::vector<std::string>& values) {
+        done(member(key, 0));
+        putLines(values.size(), [&](std::size_t i) { putText(values[i]); });
+    }
+    template <std::size_t N>
+    void table(const char (&key)[N], const Table& rows) {
+        done(member(key, 0));
+        const int rowDepth = depth_ + 1;
+        putLines(rows.size(), [&](std::size_t i) { putNumberList(rows[i].data(), rows[i].size(), rowDepth); });
+    }
+    template <std::size_t N>
+    void nameGrid(const char (&key)[N], const NameGrid& rows) {
+        done(member(key, 0));
+        putLines(rows.size(), [&](std::size_t i) {
+            const std::vector<std::string>& row = rows[i];
+            put(openList);
+            for (std::size_t k = 0; k < row.size(); ++k) {
+                if (k > 0) put(comma);
+                putText(row[k]);
             }
-            out_.put("]");
+            put(closeList);
         });
     }
-    void components(const char* key, const std::vector<Component>& rows) {
-        records(key, rows, [](ObjectWriter& w, const Component& c) { handover::visitComponent(w, c); });
+    template <std::size_t N>
+    void components(const char (&key)[N], const std::vector<Component>& rows) {
+        records(key, rows, [](JsonWriter& w, const Component& c) { handover::visitComponent(w, c); });
     }
-    void weapons(const char* key, const std::vector<Weapon>& rows) {
-        records(key, rows, [](ObjectWriter& w, const Weapon& r) { handover::visitWeapon(w, r); });
+    template <std::size_t N>
+    void weapons(const char (&key)[N], const std::vector<Weapon>& rows) {
+        records(key, rows, [](JsonWriter& w, const Weapon& r) { handover::visitWeapon(w, r); });
     }
 
     // The kept values of unknown keys, after the known ones (checked before
     // anything was written).
     void unknownKeys(const UnknownKeys& unknown) {
+        std::string literal;
         for (const auto& [key, value] : unknown) {
             separate();
-            out_.putString(key);
-            out_.put(": ");
-            out_.put(value);
+            literal.clear();
+            handover::appendJsonString(literal, key);
+            put(literal);
+            put(colon);
+            put(value);
         }
     }
 
-    void end() {
-        if (members_ == 0)
-            out_.put("{}");
-        else
-            out_.put(block_ ? "\n}\n" : "}");
+    void flush() {
+        if (!stream_) return;
+        stream_->write(buffer_.data(), static_cast<std::streamsize>(used()));
+        at_ = buffer_.data();
+    }
+    std::string take() {
+        buffer_.resize(used());
+        at_ = end_ = buffer_.data();
+        return std::move(buffer_);
     }
 
 private:
-    JsonOut& out_;
-    bool block_;
-    std::string_view indent_;
-    std::size_t members_ = 0;
+    // Room is always kept for one piece more than asked for, so that a
+    // piece can be copied whole at the end of what was asked for.
+    static constexpr std::size_t spare = sizeof(Piece);
+
+    std::ostream* stream_;
+    std::string buffer_;
+    char* at_;
+    char* end_;
+    // The object being written.
+    Piece before_;   // what comes before its next member
+    Piece between_;  // what separates its members
+    Piece close_;
+    int depth_ = 0;
+    bool started_ = false;
+
+    std::size_t used() const { return static_cast<std::size_t>(at_ - buffer_.data()); }
+
+    // Where `n` characters can go next.
+    char* room(std::size_t n) {
+        if (n + spare > static_cast<std::size_t>(end_ - at_)) makeRoom(n + spare);
+        return at_;
+    }
+    void done(char* end) { at_ = end; }
+    [[gnu::noinline]] void makeRoom(std::size_t n) {
+        flush();
+        if (n <= static_cast<std::size_t>(end_ - at_)) return;
+        const std::size_t kept = used();
+        buffer_.resize(std::max(2 * buffer_.size(), kept + n));
+        at_ = buffer_.data() + kept;
+        end_ = buffer_.data() + buffer_.size();
+    }
+
+    static char* putPiece(char* out, const Piece& p) {
+        std::memcpy(out, &p, sizeof p);
+        return out + p.length;
+    }
+    void put(const Piece& p) { done(putPiece(room(0), p)); }
+    void put(std::string_view text) {
+        char* at = room(text.size());
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());  // an empty view may hold no pointer
+        done(at + text.size());
+    }
+    void putText(const std::string& cp437) {
+        done(handover::putCp437JsonString(room(handover::cp437JsonRoom(cp437.size())), cp437));
+    }
 
     void separate() {
-        if (members_++ == 0)
-            out_.put(block_ ? "{\n" : "{");
-        else
-            out_.put(block_ ? ",\n" : ", ");
-        if (block_) out_.put(indent_);
+        done(putPiece(room(0), before_));
+        before_ = between_;
+        started_ = true;
     }
-    // A key of the layout: a plain name that needs no escape.
-    void member(std::string_view key) {
-        const bool first = members_++ == 0;
-        const std::string_view separator = first ? (block_ ? "{\n" : "{") : (block_ ? ",\n" : ", ");
-        out_.putMember(separator, block_ ? indent_ : std::string_view(), key);
+    // Writes what comes before the member and its key; gives where the value
+    // goes, with room for `valueRoom` characters.
+    template <std::size_t N>
+    char* member(const char (&key)[N], std::size_t valueRoom) {
+        constexpr std::size_t keyLength = N - 1;
+        char* at = putPiece(room(sizeof(Piece) + keyLength + 4 + valueRoom), before_);
+        before_ = between_;
+        started_ = true;
+        *at++ = '"';
+        at = putFixed<keyLength>(at, key);
+        return putFixed<3>(at, "\": ");
     }
 
-    template <class Record, class Visit>
-    void records(const char* key, const std::vector<Record>& rows, Visit visit) {
-        member(key);
-        putLines(out_, rows.size(), indent_, [&](std::size_t i) {
-            ObjectWriter fields(out_, false, "");
-            visit(fields, rows[i]);
-            fields.unknownKeys(rows[i].unknown);
-            fields.end();
+    void putNumberList(const float* values, std::size_t count, int depth) {
+        // Long lists wrap after ten numbers, each line at the list's depth.
+        constexpr std::size_t perLine = 10;
+        constexpr std::size_t numberRoom = 2 + handover::singleTextRoom;  // ", " and the number
+        if (count <= perLine) {
+            char* at = room(2 + count * numberRoom);
+            *at++ = '[';
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i > 0) at = putPiece(at, comma);
+                at = handover::putSingleText(at, values[i]);
+            }
+            *at++ = ']';
+            done(at);
+            return;
+        }
+        const ListIndents& indents = listIndents[depth];
+        put(openList);
+        for (std::size_t first = 0; first < count; first += perLine) {
+            const std::size_t last = std::min(count, first + perLine);
+            char* at = putPiece(room(2 * sizeof(Piece) + perLine * numberRoom), first == 0 ? firstLine : nextLine);
+            at = putPiece(at, indents.element);
+            for (std::size_t i = first; i < last; ++i) {
+                if (i > first) at = putPiece(at, comma);
+                at = handover::putSingleText(at, values[i]);
+            }
+            done(at);
+        }
+        put(indents.close);
+    }
+
+    // Elements one per line inside brackets; `item(i)` writes element i.
+    template <class Item>
+    void putLines(std::size_t count, Item item) {
+        if (count == 0) {
+            put(emptyList);
+            return;
+        }
+        const ListIndents& indents = listIndents[depth_];
+        put(openList);
+        for (std::size_t i = 0; i < count; ++i) {
+            char* at = putPiece(room(sizeof(Piece)), i == 0 ? firstLine : nextLine);
+            done(putPiece(at, indents.element));
+            item(i);
+        }
+        put(indents.close);
+    }
+
+    template <std::size_t N, class Record, class Visit>
+    void records(const char (&key)[N], const std::vector<Record>& rows, Visit visit) {
+        done(member(key, 0));
+        // Each row is an object of its own; the one being written goes on after.
+        const Piece before = before_, between = between_, close = close_;
+        const int depth = depth_;
+        putLines(rows.size(), [&](std::size_t i) {
+            startObject(lineStyle);
+            visit(*this, rows[i]);
+            unknownKeys(rows[i].unknown);
+            endObject();
         });
+        before_ = before;
+        between_ = between;
+        close_ = close;
+        depth_ = depth;
+        started_ = true;
     }
 };
 
@@ -261,20 +363,44 @@ std::set<std::string, std::less<>> keysOf(Visit visit) {
     return std::move(names.keys);
 }
 
+// Whether a kept value is JSON: the reader's tree takes nearly every one,
+// without an allocation per value; the library's parser decides the rest.
+bool isJson(handover::JsonTree& tree, const std::string& value) {
+    return tree.parse(value) || handover::Json::accept(value);
+}
+
 // A kept unknown value goes back only when it is valid JSON under a key the
-// layout does not have; `where` is the object's key path.
-void checkUnknownKeys(const UnknownKeys& unknown, const std::set<std::string, std::less<>>& known,
-                      const std::string& where) {
-    for (const auto& [key, value] : unknown) {
-        const std::string p = where.empty() ? key : where + "." + key;
-        if (known.count(key)) throw HandoverError("key \"" + p + "\": kept as unknown but is a known key");
-        if (!handover::Json::accept(value)) throw HandoverError("key \"" + p + "\": kept value is not valid JSON");
+// layout does not have; `where()` gives the object's key path, for the
+// message.
+template <class Where>
+void checkUnknownKeys(const UnknownKeys& unknown, const std::set<std::string, std::less<>>& known, Where where,
+                      handover::JsonTree& tree) {
+    for (const auto& member : unknown) {
+        const std::string& key = member.first;
+        const std::string& value = member.second;
+        auto path = [&] {
+            const std::string object = where();
+            return object.empty() ? key : object + "." + key;
+        };
+        if (known.count(key)) throw HandoverError("key \"" + path() + "\": kept as unknown but is a known key");
+        if (!isJson(tree, value)) throw HandoverError("key \"" + path() + "\": kept value is not valid JSON");
     }
 }
 
 // Walks the record arrays and checks their rows' unknown keys, in the order
-// they are written.
-struct UnknownKeysCheck : KeyNames {
+// they are written; the other members hold no unknown keys.
+struct UnknownKeysCheck {
+    handover::JsonTree tree;
+    void number(const char*, float) {}
+    void integer(const char*, std::int16_t) {}
+    void text(const char*, const std::string&) {}
+    void fixedText(const char*, const std::string&, std::size_t) {}
+    void numbers(const char*, const std::vector<float>&) {}
+    template <std::size_t N>
+    void numberArray(const char*, const std::array<float, N>&) {}
+    void texts(const char*, const std::vector<std::string>&) {}
+    void table(const char*, const Table&) {}
+    void nameGrid(const char*, const NameGrid&) {}
     void components(const char* k, const std::vector<Component>& rows) {
         static const auto known = keysOf([](KeyNames& n) {
             const Component blank;
@@ -293,7 +419,8 @@ struct UnknownKeysCheck : KeyNames {
     void rowsOf(const char* key, const std::vector<Record>& rows, const std::set<std::string, std::less<>>& known) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (!rows[i].unknown.empty())
-                checkUnknownKeys(rows[i].unknown, known, std::string(key) + "[" + std::to_string(i) + "]");
+                checkUnknownKeys(
+                    rows[i].unknown, known, [&] { return std::string(key) + "[" + std::to_string(i) + "]"; }, tree);
     }
 };
 
@@ -305,27 +432,111 @@ void checkAllUnknownKeys(const DesignState& state) {
         const DesignState empty = createEmptyState();
         handover::visitState(n, empty);
     });
-    checkUnknownKeys(state.unknown, known, "");
+    checkUnknownKeys(state.unknown, known, [] { return std::string(); }, rows.tree);
 }
 
-void putState(JsonOut& out, const DesignState& state) {
-    checkAllUnknownKeys(state);
-    ObjectWriter top(out, true, "  ");
-    handover::visitState(top, state);
-    top.unknownKeys(state.unknown);
-    top.end();
+// About how long the text of a state is, so that its buffer is made once:
+// texts at their longest (six characters a byte, as the code 0 of a fixed
+// text never set takes), numbers at four characters, each member at its key
+// and six characters more. A record's fixed texts always have their width, so
+// each kind of record is estimated once, from a blank one.
+struct SizeEstimate {
+    std::size_t size = 0;
+
+    static constexpr std::size_t perNumber = 6;  // the number and ", "
+    static constexpr std::size_t perLine = 8;    // ",\n", the indent, the brackets
+    static constexpr std::size_t ofText(std::size_t bytes) { return 6 * bytes + 4; }
+    static std::size_t ofUnknownKeys(const UnknownKeys& unknown) {
+        std::size_t n = 0;
+        for (const auto& [key, value] : unknown) n += ofText(key.size()) + value.size() + 6;
+        return n;
+    }
+
+    void add(const char* key, std::size_t value) { size += std::strlen(key) + 6 + value; }
+    void number(const char* k, float) { add(k, 4); }
+    void integer(const char* k, std::int16_t) { add(k, 6); }
+    void text(const char* k, const std::string& value) { add(k, ofText(value.size())); }
+    void fixedText(const char* k, const std::string&, std::size_t width) { add(k, ofText(width)); }
+    void numbers(const char* k, const std::vector<float>& values) { add(k, ofNumbers(values.size())); }
+    template <std::size_t N>
+    void numberArray(const char* k, const std::array<float, N>&) { add(k, ofNumbers(N)); }
+    void texts(const char* k, const std::vector<std::string>& values) {
+        std::size_t n = perLine;
+        for (const auto& value : values) n += perLine + ofText(value.size());
+        add(k, n);
+    }
+    void table(const char* k, const Table& rows) {
+        std::size_t n = perLine;
+        for (const auto& row : rows) n += perLine + ofNumbers(row.size());
+        add(k, n);
+    }
+    void nameGrid(const char* k, const NameGrid& rows) {
+        std::size_t n = perLine;
+        for (const auto& row : rows) {
+            n += perLine;
+            for (const auto& value : row) n += 2 + ofText(value.size());
+        }
+        add(k, n);
+    }
+    void components(const char* k, const std::vector<Component>& rows) {
+        static const std::size_t perRow = ofBlank([](SizeEstimate& e) {
+            const Component blank;
+            handover::visitComponent(e, blank);
+        });
+        add(k, ofRecords(rows, perRow));
+    }
+    void weapons(const char* k, const std::vector<Weapon>& rows) {
+        static const std::size_t perRow = ofBlank([](SizeEstimate& e) {
+            const Weapon blank;
+            handover::visitWeapon(e, blank);
+        });
+        add(k, ofRecords(rows, perRow));
+    }
+
+    static constexpr std::size_t ofNumbers(std::size_t count) { return 2 + count * perNumber + count / 10 * perLine; }
+    template <class Visit>
+    static std::size_t ofBlank(Visit visit) {
+        SizeEstimate e;
+        visit(e);
+        return e.size + perLine;
+    }
+    template <class Record>
+    static std::size_t ofRecords(const std::vector<Record>& rows, std::size_t perRow) {
+        std::size_t n = perLine + rows.size() * perRow;
+        for (const Record& row : rows)
+            if (!row.unknown.empty()) n += ofUnknownKeys(row.unknown);
+        return n;
+    }
+};
+
+// The buffer of a stream: the text goes there a block at a time.
+constexpr std::size_t streamBlock = 64 * 1024;
+
+std::size_t estimatedSize(const DesignState& state) {
+    SizeEstimate e;
+    handover::visitState(e, state);
+    return e.size + SizeEstimate::ofUnknownKeys(state.unknown) + 8;
+}
+
+void putState(JsonWriter& out, const DesignState& state) {
+    out.startObject(blockStyle);
+    handover::visitState(out, state);
+    out.unknownKeys(state.unknown);
+    out.endObject();
 }
 
 }  // namespace
 
 std::string stateToJson(const DesignState& state) {
-    JsonOut out(nullptr);
+    checkAllUnknownKeys(state);
+    JsonWriter out(nullptr, estimatedSize(state));
     putState(out, state);
     return out.take();
 }
 
 void writeStateJson(std::ostream& stream, const DesignState& state) {
-    JsonOut out(&stream);
+    checkAllUnknownKeys(state);
+    JsonWriter out(&stream, streamBlock);
     putState(out, state);
     out.flush();
 }

@@ -13,8 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "handover/handover.h"
+#include "handover/handover_json.h"
 #include "handover/layout_values.h"
+#include "platform/cp437.h"
 #include "platform/host_names.h"
 #include "platform/other_user.h"
 #include "handover/sample_state.h"
@@ -250,6 +254,18 @@ TEST(HandoverSingles, OddValuesAreWrittenShortAndReadBackBitForBit) {
         {3.4e38f, "3.4e+38"},
         {std::numeric_limits<float>::max(), "3.4028235e+38"},
         {-2.5f, "-2.5"},
+        // Whole numbers below 100000 are their digits; from there on the
+        // shortest text, which may be the exponent form.
+        {0.0f, "0"},
+        {7.0f, "7"},
+        {-1.0f, "-1"},
+        {99999.0f, "99999"},
+        {-99999.0f, "-99999"},
+        {99999.5f, "99999.5"},
+        {100000.0f, "1e+05"},
+        {123456.0f, "123456"},
+        {-16777216.0f, "-16777216"},
+        {0.5f, "0.5"},
         {std::numeric_limits<float>::infinity(), "\"Infinity\""},
         {-std::numeric_limits<float>::infinity(), "\"-Infinity\""},
         {std::numeric_limits<float>::quiet_NaN(), "\"NaN\""},
@@ -338,6 +354,8 @@ TEST(HandoverTexts, Cp437BytesTravelAsTheirUnicodeCharacters) {
     EXPECT_NE(text.find("\"designName\": \"Große Panzerwagen ½"), std::string::npos);
     EXPECT_NE(text.find("\"Front ░▒▓\""), std::string::npos);
     EXPECT_NE(text.find("\\u0000\\u0001"), std::string::npos);
+    // Every byte exactly as a JSON library writes the text of its character.
+    EXPECT_NE(text.find("\"resultText\": " + nlohmann::json(cp437ToUtf8(every)).dump() + ",\n"), std::string::npos);
     DesignState back = stateFromJson(text, "h");
     EXPECT_EQ(back.resultText, every);
     EXPECT_EQ(back.designName, s.designName);
@@ -347,6 +365,50 @@ TEST(HandoverTexts, Cp437BytesTravelAsTheirUnicodeCharacters) {
     EXPECT_EQ(typed.lastKey, "\xfb");
     EXPECT_EQ(typed.displayMode, "MONO");
     EXPECT_EQ(typed.extraNames, std::vector<std::string>{"\x9a\x82"});
+}
+
+// The writer takes texts several bytes at a time: each byte at each place,
+// and texts of code 0 of each length, come out as their characters would.
+TEST(HandoverTexts, EveryByteAtEveryPlaceIsWrittenAsItsCharacter) {
+    auto literal = [](const std::string& cp437) {
+        std::string out(handover::cp437JsonRoom(cp437.size()), '\0');
+        out.resize(static_cast<std::size_t>(handover::putCp437JsonString(out.data(), cp437) - out.data()));
+        return out;
+    };
+    auto expected = [](const std::string& cp437) { return nlohmann::json(cp437ToUtf8(cp437)).dump(); };
+    for (std::size_t length : {1, 7, 8, 9, 15, 17, 22})
+        for (int b = 0; b < 256; ++b)
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text[at] = static_cast<char>(b);
+                ASSERT_EQ(literal(text), expected(text)) << "byte " << b << " at " << at << " of " << length;
+            }
+    for (std::size_t length = 0; length < 34; ++length) {
+        const std::string nuls(length, '\0'), blanks(length, ' ');
+        EXPECT_EQ(literal(nuls), expected(nuls)) << length;
+        EXPECT_EQ(literal(blanks), expected(blanks)) << length;
+    }
+}
+
+TEST(HandoverTexts, Utf8TextsBecomeValidJsonStrings) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        std::string utf8;
+        std::string literal;
+    } cases[] = {
+        {"", "\"\""},
+        {"A:\\FLEET\\", "\"A:\\\\FLEET\\\\\""},
+        {std::string("q\"\b\f\n\r\t\x01\x1f\x7f", 10) + '\0', "\"q\\\"\\b\\f\\n\\r\\t\\u0001\\u001f\x7f\\u0000\""},
+        {"\xC3\x9C \xE2\x88\x9A \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF", "\"\xC3\x9C \xE2\x88\x9A \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF\""},
+        // A byte that begins no whole character is one U+FFFD each.
+        {"\x80x", "\"" + fffd + "x\""},
+        {"\xC0\xAF", "\"" + fffd + fffd + "\""},                  // overlong
+        {"\xED\xA0\x80", "\"" + fffd + fffd + fffd + "\""},        // a surrogate
+        {"\xF4\x90\x80\x80", "\"" + fffd + fffd + fffd + fffd + "\""},  // above U+10FFFF
+        {"ab\xE2\x82", "\"ab" + fffd + fffd + "\""},               // cut short
+        {"\xF5\n", "\"" + fffd + "\\n\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(handover::jsonString(c.utf8), c.literal) << c.literal;
 }
 
 TEST(HandoverTexts, NeverSetFixedTextsTravelAsNulCharacters) {
