@@ -444,10 +444,21 @@ bool readDesignFile(DesignState& state, std::string name, const DesignFileChoose
 
 namespace {
 
-// The text of a design file, made in one buffer and written at once.
+// The text of a design file, made in one buffer and written at once: each
+// line is put straight into the buffer, which grows only when a line would
+// not fit in what is left of it. The buffer is kept from one write to the
+// next, so that a run of saves allocates it once.
 struct DesignText {
     const std::string& path;
-    std::string text;
+    std::string& text;
+    std::size_t used = 0;
+
+    // Room for `length` more characters after what is made.
+    char* room(std::size_t length) {
+        if (text.size() - used < length) text.resize(std::max(2 * text.size(), used + length));
+        return text.data() + used;
+    }
+    std::string_view made() const { return {text.data(), used}; }
 
     // A value that is not a number (NaN, an infinity) is refused: the reader
     // refuses it too, and a file that cannot be loaded back would replace one
@@ -457,12 +468,12 @@ struct DesignText {
             throw PlatformError("cannot write", path, "",
                                 std::string("a value is ") + (std::isnan(v) ? "NaN" : "an infinity") +
                                     ", which a design file cannot hold");
-        appendPrintedNumber(text, v);
-        text += "\r\n";
+        char* out = room(printedNumberRoom + 2);
+        endLine(out, putPrintedNumber(out, v));
     }
     void whole(int v) {
-        appendPrintedNumber(text, v);
-        text += "\r\n";
+        char* out = room(printedNumberRoom + 2);
+        endLine(out, putPrintedNumber(out, v));
     }
 
     // A text item at its width. A CR or LF inside it would split its line and
@@ -470,12 +481,24 @@ struct DesignText {
     // stays as it was).
     void item(std::string_view value, std::size_t width, const char* what) {
         const std::string_view kept = value.substr(0, width);
-        for (char ch : kept)
-            if (ch == '\r' || ch == '\n')
+        char* out = room(width + 2);
+        std::size_t length = 0;
+        for (char ch : kept) {
+            // Both line ends lie below the blank: one test for nearly every character.
+            if (static_cast<unsigned char>(ch) <= '\r' && (ch == '\r' || ch == '\n'))
                 throw PlatformError("cannot write", path, "", std::string(what) + " holds a line end (CR or LF)");
-        text += kept;
-        text.append(width - kept.size(), ' ');
-        text += "\r\n";
+            out[length++] = ch;
+        }
+        while (length < width) out[length++] = ' ';
+        endLine(out, length);
+    }
+
+private:
+    // The line of `length` characters at `out` ends with CR LF.
+    void endLine(char* out, std::size_t length) {
+        out[length] = '\r';
+        out[length + 1] = '\n';
+        used += length + 2;
     }
 };
 
@@ -483,8 +506,8 @@ struct DesignText {
 
 void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* group) {
     DosFile f = openFile(path, FileMode::Write);
-    DesignText out{path, {}};
-    out.text.reserve(8192);
+    thread_local std::string buffer(8192, '\0');
+    DesignText out{path, buffer};
     out.item(s.designName, designNameWidth, "the design name");
     out.whole(s.techLevel);
     out.number(s.hullCapacity);
@@ -543,7 +566,7 @@ void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* 
     }
 
     for (std::size_t face = 1; face <= 6; ++face) out.number(face < s.faceArmour.size() ? s.faceArmour[face] : 0.0f);
-    writeText(f, out.text, Ending::None);
+    writeText(f, out.made(), Ending::None);
     closeFile(f, group);
 }
 
