@@ -392,11 +392,13 @@ bool readDesignValues(DesignState& state, std::string name, CalcProgress& progre
     // The whole text is read and every value checked before the state
     // changes, so that a file that breaks off or holds something else than
     // its values leaves the user's design as it was.
-    std::string text;
+    // The text is kept from one read to the next, so that loading design
+    // after design allocates it once.
+    thread_local std::string text;
     try {
         std::optional<DosFile> file = openFileIfThere(name);
         if (!file) return false;
-        text = readRest(*file);
+        readRest(*file, text);
         closeFile(*file);
     } catch (const PlatformError& e) {
         throw DesignFileError(name, 0, "", e.reason.empty() ? std::string(e.what()) : e.reason);

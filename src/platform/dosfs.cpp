@@ -1145,8 +1145,14 @@ std::string readValue(DosFile& file) {
 }
 
 std::string readRest(DosFile& file) {
-    DosFileData& d = readData(file);
     std::string text;
+    readRest(file, text);
+    return text;
+}
+
+void readRest(DosFile& file, std::string& text) {
+    DosFileData& d = readData(file);
+    text.clear();
     if (d.readPos < d.readEnd) text.assign(d.readBuffer.get() + d.readPos, d.readEnd - d.readPos);
     d.readPos = d.readEnd;
     // The whole file: its status, for comparing a new text with it.
@@ -1178,9 +1184,15 @@ std::string readRest(DosFile& file) {
             if (st.size > d.consumed) room = static_cast<std::size_t>(st.size - d.consumed) + 1;
         }
     }
-    if (whole && d.openedAs && d.openedAs->kind == HostKind::File && text.size() == d.openedAs->size)
-        lastWholeRead() = {hostGeneration(), d.hostPath, *d.openedAs, text};
-    return text;
+    // Kept in the texts' own room, so that reading one file after another
+    // allocates nothing here.
+    if (whole && d.openedAs && d.openedAs->kind == HostKind::File && text.size() == d.openedAs->size) {
+        LastWholeRead& last = lastWholeRead();
+        last.generation = hostGeneration();
+        last.hostPath = d.hostPath;
+        last.status = *d.openedAs;
+        last.text = text;
+    }
 }
 
 int lineNumber(const DosFile& file) { return file.data ? file.data->line : 0; }

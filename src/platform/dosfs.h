@@ -84,6 +84,9 @@ std::string readValue(DosFile& file);
 // The characters not yet read, up to the end of the file, in one text (its
 // lines are not counted).
 std::string readRest(DosFile& file);
+// readRest into `text`, which it replaces: a caller that reads file after
+// file into the same text allocates it once.
+void readRest(DosFile& file, std::string& text);
 // The number of the line last read (1 for the first line).
 int lineNumber(const DosFile& file);
 // True when no characters are left (always true for a file opened for writing).
