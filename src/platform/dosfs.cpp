@@ -1169,7 +1169,10 @@ std::string readRest(DosFile& file) {
         text.resize(had + n);
         d.consumed += n;
         if (n == 0) break;
-        room = readBlockSize;
+        // A read that filled its room may have more behind it, a block's
+        // worth; one that came short stopped at the end, which a read of one
+        // byte finds without a block's room made for it.
+        room = n == room ? readBlockSize : 1;
         // A file opened without its size that fills a block: the rest of it
         // in one read too.
         HostStatus st;
@@ -1178,8 +1181,14 @@ std::string readRest(DosFile& file) {
             if (st.size > d.consumed) room = static_cast<std::size_t>(st.size - d.consumed) + 1;
         }
     }
-    if (whole && d.openedAs && d.openedAs->kind == HostKind::File && text.size() == d.openedAs->size)
-        lastWholeRead() = {hostGeneration(), d.hostPath, *d.openedAs, text};
+    // Kept field by field, so that its texts reuse the room they had.
+    if (whole && d.openedAs && d.openedAs->kind == HostKind::File && text.size() == d.openedAs->size) {
+        LastWholeRead& last = lastWholeRead();
+        last.generation = hostGeneration();
+        last.hostPath = d.hostPath;
+        last.status = *d.openedAs;
+        last.text = text;
+    }
     return text;
 }
 
