@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -81,7 +82,7 @@ public:
     static constexpr bool writes = false;
 
     ParsePass(std::string_view text, const std::string& fileName, ValueTape& tape)
-        : text_(text), fileName_(fileName), tape_(tape) {}
+        : pos_(text.data()), end_(text.data() + text.size()), fileName_(fileName), tape_(tape) {}
 
     float single(const What& what) {
         const float v = static_cast<float>(number("a number for ", what));
@@ -92,7 +93,7 @@ public:
     int16_t integer(const What& what) {
         constexpr std::string_view prefix = "a whole number from -32768 to 32767 for ";
         const std::optional<int> v = wholeWithin(number(prefix, what), INT16_MIN, INT16_MAX);
-        if (!v) fail(line_, prefix, what, quoted(last_));
+        if (!v) fail(line_, prefix, what, quoted(valueOf(last_)));
         tape_.wholes.push_back(*v);
         return static_cast<int16_t>(*v);
     }
@@ -101,7 +102,7 @@ public:
     int count(const What& section, int rows) {
         static const std::string prefix = "a count from 0 to " + std::to_string(largestCount) + " for the ";
         const std::optional<int> v = wholeWithin(number(prefix, section), 0, largestCount);
-        if (!v) fail(line_, prefix, section, quoted(last_));
+        if (!v) fail(line_, prefix, section, quoted(valueOf(last_)));
         const int n = std::min(*v, rows);
         tape_.wholes.push_back(n);
         return n;
@@ -121,7 +122,7 @@ public:
 
     // Whether the file goes on (older files end before their later sections).
     bool more() {
-        const bool goesOn = pos_ < text_.size();
+        const bool goesOn = pos_ < end_;
         tape_.wholes.push_back(goesOn ? 1 : 0);
         return goesOn;
     }
@@ -131,37 +132,48 @@ public:
     void setText(std::string&, std::string_view, std::size_t) {}
 
 private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    // The text not yet taken: [pos_, end_).
+    const char* pos_;
+    const char* end_;
     int line_ = 0;
     const std::string& fileName_;
     ValueTape& tape_;
-    std::string_view last_;
+    std::string_view last_;  // the line of the last number, without its line end
 
     [[noreturn]] void fail(int line, std::string_view prefix, const What& what, const std::string& found) const {
         throw DesignFileError(fileName_, line, std::string(prefix) + what.text(), found);
     }
 
     void requireMore(std::string_view prefix, const What& what) const {
-        if (pos_ >= text_.size()) fail(line_ + 1, prefix, what, "the end of the file");
+        if (pos_ >= end_) fail(line_ + 1, prefix, what, "the end of the file");
     }
 
     // The characters up to the next line end (CR LF or LF), without it; a
     // last line without line end is still a line.
     std::string_view nextLine() {
-        std::size_t end = text_.find('\n', pos_);
-        if (end == std::string_view::npos) end = text_.size();
-        std::string_view l = text_.substr(pos_, end - pos_);
-        pos_ = end < text_.size() ? end + 1 : end;
+        const auto* lf = static_cast<const char*>(std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
+        const char* stop = lf ? lf : end_;
+        std::string_view l(pos_, static_cast<std::size_t>(stop - pos_));
+        pos_ = lf ? lf + 1 : end_;
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         ++line_;
         return l;
     }
 
+    // Past the line end that starts at p (LF, CR LF, or a CR or nothing at
+    // the end of the text); nullptr when p holds anything else.
+    const char* pastLineEnd(const char* p) const {
+        if (p == end_) return p;
+        if (*p == '\n') return p + 1;
+        if (*p == '\r' && (p + 1 == end_ || p[1] == '\n')) return p + 1 == end_ ? end_ : p + 2;
+        return nullptr;
+    }
+
     static std::string_view valueOf(std::string_view l) {
-        std::size_t first = 0;
-        while (first < l.size() && (l[first] == ' ' || l[first] == '\t')) ++first;
-        return l.substr(first);
+        const char* p = l.data();
+        const char* stop = p + l.size();
+        while (p < stop && (*p == ' ' || *p == '\t')) ++p;
+        return {p, static_cast<std::size_t>(stop - p)};
     }
 
     std::string_view text(std::string_view t) {
@@ -171,12 +183,25 @@ private:
 
     double number(std::string_view prefix, const What& what) {
         requireMore(prefix, what);
-        last_ = valueOf(nextLine());
-        const std::optional<double> v = parseNumberValue(last_);
+        // Nearly every value is a plain decimal alone on its line: it is read
+        // in one pass up to the line end, as the general reading would.
+        const char* start = pos_;
+        double plain = 0;
+        if (const char* after = scanPlainDecimal(start, end_, plain)) {
+            if (const char* next = pastLineEnd(after)) {
+                last_ = std::string_view(start, static_cast<std::size_t>(after - start));
+                pos_ = next;
+                ++line_;
+                return plain;
+            }
+        }
+        last_ = nextLine();
+        const std::string_view value = valueOf(last_);
+        const std::optional<double> v = parseNumberValue(value);
         // A single holds no more than FLT_MAX; a number beyond is no design's
         // figure, and neither is NaN or an infinity ("NaN", "Inf"): they would
         // make every total that uses them the same.
-        if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) fail(line_, prefix, what, quoted(last_));
+        if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) fail(line_, prefix, what, quoted(value));
         return *v;
     }
 };
@@ -419,10 +444,21 @@ bool readDesignFile(DesignState& state, std::string name, const DesignFileChoose
 
 namespace {
 
-// The text of a design file, made in one buffer and written at once.
+// The text of a design file, made in one buffer and written at once: each
+// line is put straight into the buffer, which grows only when a line would
+// not fit in what is left of it. The buffer is kept from one write to the
+// next, so that a run of saves allocates it once.
 struct DesignText {
     const std::string& path;
-    std::string text;
+    std::string& text;
+    std::size_t used = 0;
+
+    // Room for `length` more characters after what is made.
+    char* room(std::size_t length) {
+        if (text.size() - used < length) text.resize(std::max(2 * text.size(), used + length));
+        return text.data() + used;
+    }
+    std::string_view made() const { return {text.data(), used}; }
 
     // A value that is not a number (NaN, an infinity) is refused: the reader
     // refuses it too, and a file that cannot be loaded back would replace one
@@ -432,12 +468,12 @@ struct DesignText {
             throw PlatformError("cannot write", path, "",
                                 std::string("a value is ") + (std::isnan(v) ? "NaN" : "an infinity") +
                                     ", which a design file cannot hold");
-        appendPrintedNumber(text, v);
-        text += "\r\n";
+        char* out = room(printedNumberRoom + 2);
+        endLine(out, putPrintedNumber(out, v));
     }
     void whole(int v) {
-        appendPrintedNumber(text, v);
-        text += "\r\n";
+        char* out = room(printedNumberRoom + 2);
+        endLine(out, putPrintedNumber(out, v));
     }
 
     // A text item at its width. A CR or LF inside it would split its line and
@@ -445,12 +481,24 @@ struct DesignText {
     // stays as it was).
     void item(std::string_view value, std::size_t width, const char* what) {
         const std::string_view kept = value.substr(0, width);
-        for (char ch : kept)
-            if (ch == '\r' || ch == '\n')
+        char* out = room(width + 2);
+        std::size_t length = 0;
+        for (char ch : kept) {
+            // Both line ends lie below the blank: one test for nearly every character.
+            if (static_cast<unsigned char>(ch) <= '\r' && (ch == '\r' || ch == '\n'))
                 throw PlatformError("cannot write", path, "", std::string(what) + " holds a line end (CR or LF)");
-        text += kept;
-        text.append(width - kept.size(), ' ');
-        text += "\r\n";
+            out[length++] = ch;
+        }
+        while (length < width) out[length++] = ' ';
+        endLine(out, length);
+    }
+
+private:
+    // The line of `length` characters at `out` ends with CR LF.
+    void endLine(char* out, std::size_t length) {
+        out[length] = '\r';
+        out[length + 1] = '\n';
+        used += length + 2;
     }
 };
 
@@ -458,8 +506,8 @@ struct DesignText {
 
 void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* group) {
     DosFile f = openFile(path, FileMode::Write);
-    DesignText out{path, {}};
-    out.text.reserve(8192);
+    thread_local std::string buffer(8192, '\0');
+    DesignText out{path, buffer};
     out.item(s.designName, designNameWidth, "the design name");
     out.whole(s.techLevel);
     out.number(s.hullCapacity);
@@ -518,7 +566,7 @@ void writeDesignFile(const DesignState& s, const std::string& path, WriteGroup* 
     }
 
     for (std::size_t face = 1; face <= 6; ++face) out.number(face < s.faceArmour.size() ? s.faceArmour[face] : 0.0f);
-    writeText(f, out.text, Ending::None);
+    writeText(f, out.made(), Ending::None);
     closeFile(f, group);
 }
 

@@ -265,17 +265,18 @@ std::string trimmedNumberText(double value) { return withoutLeadingBlank(numberT
 std::string trimmedNumberText(int value) { return withoutLeadingBlank(numberText(value)); }
 
 std::string printedNumber(float value) { return numberText(value) + " "; }
-void appendPrintedNumber(std::string& out, float value) {
-    char buffer[compactRoom];
-    out.append(buffer, compactChars(buffer, static_cast<double>(value), 7, 7));
-    out += ' ';
+std::size_t putPrintedNumber(char* out, float value) {
+    static_assert(printedNumberRoom == compactRoom + 1);
+    const std::size_t length = compactChars(out, static_cast<double>(value), 7, 7);
+    out[length] = ' ';
+    return length + 1;
 }
-void appendPrintedNumber(std::string& out, int value) {
-    char buffer[16];
-    buffer[0] = value < 0 ? '-' : ' ';
+std::size_t putPrintedNumber(char* out, int value) {
+    out[0] = value < 0 ? '-' : ' ';
     const long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
-    out.append(buffer, static_cast<std::size_t>(std::to_chars(buffer + 1, buffer + sizeof buffer, magnitude).ptr - buffer));
-    out += ' ';
+    char* end = std::to_chars(out + 1, out + printedNumberRoom - 1, magnitude).ptr;
+    *end = ' ';
+    return static_cast<std::size_t>(end + 1 - out);
 }
 std::string printedNumber(double value) { return numberText(value) + " "; }
 std::string printedNumber(int value) { return numberText(value) + " "; }

@@ -1,6 +1,7 @@
 // Number texts: masks, bare number items and money amounts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,11 @@ std::string trimmedNumberText(int value);
 std::string printedNumber(float value);
 std::string printedNumber(double value);
 std::string printedNumber(int value);
-// printedNumber appended to a text (no text of its own is made).
-void appendPrintedNumber(std::string& out, float value);
-void appendPrintedNumber(std::string& out, int value);
+// printedNumber written at `out`, which has room for printedNumberRoom
+// characters (no text of its own is made); its length.
+inline constexpr std::size_t printedNumberRoom = 41;
+std::size_t putPrintedNumber(char* out, float value);
+std::size_t putPrintedNumber(char* out, int value);
 
 // Kilometres per mile: every speed and range is also shown in miles.
 inline constexpr double kmPerMile = 1.6;

@@ -1331,39 +1331,46 @@ void closeFile(DosFile& file) {
 
 // ---------------------------------------------------------------- numbers
 
-namespace {
-
 // Up to 15 digits with or without a point, blanks around and no exponent
 // (nearly every value of a design file): the digits as a whole number,
 // exact in a double, divided by an exact power of ten. One division rounds
-// correctly, so the value is the one the general conversion gives. nullopt
-// for any other text.
-std::optional<double> plainDecimal(std::string_view text) {
+// correctly, so the value is the one the general conversion gives. Each
+// character costs one test or two: a digit is one unsigned comparison (a
+// character below '0' wraps round to a large value).
+const char* scanPlainDecimal(const char* p, const char* end, double& value) {
     constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* p = text.data();
-    const char* end = p + text.size();
+    auto digitOf = [](char ch) { return static_cast<unsigned>(static_cast<unsigned char>(ch)) - '0'; };
     while (p < end && (*p == ' ' || *p == '\t')) ++p;
     bool negative = false;
     if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
     std::uint64_t whole = 0;
-    int digits = 0;
-    int decimals = -1;  // -1: no point yet
-    for (; p < end; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++digits;
-            if (decimals >= 0) ++decimals;
-        } else if (*p == '.' && decimals < 0) {
-            decimals = 0;
-        } else {
-            break;
-        }
+    const char* first = p;
+    for (unsigned d = 0; p < end && (d = digitOf(*p)) <= 9; ++p) whole = whole * 10 + d;
+    std::ptrdiff_t digits = p - first;
+    std::ptrdiff_t decimals = 0;
+    if (p < end && *p == '.') {
+        const char* point = ++p;
+        for (unsigned d = 0; p < end && (d = digitOf(*p)) <= 9; ++p) whole = whole * 10 + d;
+        decimals = p - point;
+        digits += decimals;
     }
+    if (digits == 0 || digits > 15) return nullptr;
     while (p < end && (*p == ' ' || *p == '\t')) ++p;
-    if (p != end || digits == 0 || digits > 15) return std::nullopt;
-    const double value = static_cast<double>(whole) / powersOfTen[decimals < 0 ? 0 : decimals];
-    return negative ? -value : value;
+    const double magnitude = static_cast<double>(whole) / powersOfTen[decimals];
+    value = negative ? -magnitude : magnitude;
+    return p;
+}
+
+namespace {
+
+// The whole text a plain decimal, else nullopt.
+std::optional<double> plainDecimal(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const char* stop = scanPlainDecimal(text.data(), end, value);
+    if (!stop || stop != end) return std::nullopt;
+    return value;
 }
 
 }  // namespace

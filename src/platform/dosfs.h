@@ -113,6 +113,11 @@ void commitFiles(std::vector<DosFile>& files, CommitSync how = CommitSync::EachF
 // A number value as the design files write it: blanks around, ".5",
 // exponents with E or D. nullopt when the text is not a number.
 std::optional<double> parseNumberValue(std::string_view text);
+// The plain decimal from p on (blanks, a sign, up to 15 digits with or
+// without a point, blanks; no exponent) into value; the end of what it
+// took, or nullptr when no plain decimal stands there. parseNumberValue
+// reads the same text to the same value.
+const char* scanPlainDecimal(const char* p, const char* end, double& value);
 
 // A regular file of that name exists (false on a drive that is not mapped).
 // A failure other than "does not exist" (a name too long, a directory that

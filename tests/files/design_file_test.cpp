@@ -256,6 +256,63 @@ TEST(DesignFileValues, NumbersInEveryFormTheFormatAllows) {
     }
 }
 
+// A number is read up to its line end: LF alone, CR LF, or a CR or nothing
+// at the end of the file. Anything else on its line (a second CR, a NUL,
+// more digits than a single keeps) is read as the line holds it.
+TEST(DesignFileValues, ANumberEndsWhereItsLineEnds) {
+    struct Case {
+        const char* what;
+        std::string p2;      // p2 of custom feature 1, without its CR LF
+        std::string face6;   // the last value of the file, with what ends it
+        bool lfOnly;         // every line ends with LF alone
+        float value;         // p2 as read; NaN: the file is refused
+        std::string found;   // the message's "found" when refused
+    };
+    const float refused = std::nanf("");
+    const std::vector<Case> cases = {
+        {"CR LF", " 2.5 ", " 6 \r\n", false, 2.5f, ""},
+        {"LF alone", " 2.5 ", " 6 \n", true, 2.5f, ""},
+        {"no end to the last line", "-7", " 6 ", false, -7, ""},
+        {"a CR ends the last line", "7", " 6\r", false, 7, ""},
+        {"blanks and tabs up to the CR", "\t8 \t ", " 6 ", false, 8, ""},
+        {"sixteen digits", "1234567890123456", " 6 ", false, 1234567890123456.0f, ""},
+        {"an exponent", " 1.5E+03 ", " 6 ", false, 1500, ""},
+        {"a second CR", " 7\r", " 6 ", false, refused, "\"7?\""},
+        {"a NUL after the digits", std::string(" 7\0", 3), " 6 ", false, refused, "\"7?\""},
+        {"a blank between digits", " 7 5 ", " 6 ", false, refused, "\"7 5 \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesignText t;
+        t.head().mandatorySections().customFeatures(10, [&](int r, Values& v) {
+            if (r == 1) v[3] = c.p2;
+        });
+        t.faces({" 1 ", " 2 ", " 3 ", " 4 ", " 5 ", "LAST"});
+        std::string text = t.bytes();
+        text.replace(text.size() - std::string("LAST\r\n").size(), std::string::npos, c.face6);
+        if (c.lfOnly)
+            for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+                text.erase(at, 1);
+        if (!std::isnan(c.value)) {
+            const DesignState s = loadText(text);
+            EXPECT_EQ(s.customFeatureCatalogue.at(1).p2, c.value);
+            EXPECT_EQ(s.faceArmour.at(6), 6.0f);
+            continue;
+        }
+        TempDrive drive;
+        drive.write("TEST.VHD", text);
+        ScriptedConsole sc;
+        DesignState s = userState();
+        try {
+            readDesignFile(s, drive.dos("TEST.VHD"));
+            ADD_FAILURE() << "read without an error";
+        } catch (const DesignFileError& e) {
+            EXPECT_EQ(e.expected, "a number for custom feature 1 p2");
+            EXPECT_EQ(e.found, c.found);
+        }
+    }
+}
+
 TEST(DesignFileValues, ItemsAreTakenWholeWithoutTheirLeadingBlanks) {
     struct Case {
         std::string line;
