@@ -60,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 pd::fuzz::fault("a line number beyond its file");
             if (line.text != (*file)[static_cast<std::size_t>(line.number - 1)])
                 pd::fuzz::fault("a line is not the line of its file");
-            std::string before;
             bool broken = false;
-            const auto link = pd::lineLink(line.text, &before, &broken);
+            const auto link = pd::lineLink(line.text, &broken);
             if (link.has_value() != line.link.has_value()) pd::fuzz::fault("a line's link was lost or made up");
-            if (link && (link->text != line.link->text || link->target != line.link->target || before != line.before))
+            if (link && (link->text != line.link->text || link->target != line.link->target ||
+                         link->before != line.before))
                 pd::fuzz::fault("a line's link is not the one it holds");
         }
         for (const pd::HelpPlace& place : context.replaced) checkPlace(place, sources, lines);

@@ -28,11 +28,33 @@ bool sameLetter(char a, char b) {
 // The line describes the file: it starts with the name (letters compared
 // without regard to case) followed by a blank or the end of the line, so
 // that TANK.VHD is not taken for the line of BIGTANK.VHD or TANK.VHDX.
-bool describes(const std::string& line, const std::string& fileName) {
+bool describes(std::string_view line, std::string_view fileName) {
     if (fileName.empty() || line.size() < fileName.size()) return false;
     for (size_t i = 0; i < fileName.size(); ++i)
         if (!sameLetter(line[i], fileName[i])) return false;
     return line.size() == fileName.size() || line[fileName.size()] == ' ';
+}
+
+// The description file's text, read in one piece.
+std::string descriptionText(DosFile& file) {
+    std::string text = readRest(file);
+    closeFile(file);
+    return text;
+}
+
+// Calls `each` with every line of the text as the file layer reads lines:
+// up to each LF, without one CR before it; a last line without line end is
+// still a line, and an empty text has none.
+template <typename Each>
+void forEachLine(std::string_view text, Each each) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        each(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
 }
 
 // Without a directory, the file name's directory part (up to its last "\")
@@ -55,16 +77,16 @@ std::string readFileDescription(std::string& directory, std::string& fileName) {
     splitDirectory(directory, fileName);
     try {
         DosFile file = openFile(directory + "DESCRIPT.ION", FileMode::Read);
-        std::string result;
-        while (!atEnd(file)) {
-            std::string line = readLine(file);
-            if (describes(line, fileName)) {
-                if (line.size() > fileName.size() + 1) result = line.substr(fileName.size() + 1);
-                break;
-            }
-        }
-        closeFile(file);
-        return result;
+        const std::string text = descriptionText(file);
+        // The first line that describes the file.
+        std::string_view found;
+        bool seen = false;
+        forEachLine(text, [&](std::string_view line) {
+            if (seen || !describes(line, fileName)) return;
+            seen = true;
+            if (line.size() > fileName.size() + 1) found = line.substr(fileName.size() + 1);
+        });
+        return std::string(found);
     } catch (const PlatformError&) {
         return "";
     }
@@ -75,7 +97,7 @@ namespace {
 // The name a line describes: its text up to the first blank, in upper case.
 // For a file name without blanks, a line describes the file exactly when
 // this is the file name in upper case.
-std::string describedName(const std::string& line) { return upperCase(line.substr(0, line.find(' '))); }
+std::string describedName(std::string_view line) { return upperCase(line.substr(0, line.find(' '))); }
 
 std::string descriptionPath(const std::string& directory) { return directory + "DESCRIPT.ION"; }
 
@@ -89,11 +111,15 @@ DescriptionTable readDescriptionTable(const std::string& directory) {
     // The stamp of the file opened: a change after this is found when the
     // table is written.
     table.stamp = fileStampOf(*in);
-    while (!atEnd(*in)) {
-        table.lines.push_back(readLine(*in));
-        table.lastLineOf[describedName(table.lines.back())] = table.lines.size() - 1;
-    }
-    closeFile(*in);
+    const std::string text = descriptionText(*in);
+    std::size_t count = 0;
+    forEachLine(text, [&](std::string_view) { ++count; });
+    table.lines.reserve(count);
+    table.lastLineOf.reserve(count);
+    forEachLine(text, [&](std::string_view line) {
+        table.lastLineOf[describedName(line)] = table.lines.size();
+        table.lines.emplace_back(line);
+    });
     return table;
 }
 
@@ -151,10 +177,23 @@ void updateDescriptionTable(const std::string& directory, DescriptionTable& tabl
     table.changed = true;
 }
 
+// The lines as the file holds them, each ended by CR LF, in one text.
+std::string descriptionFileText(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
 // Written whole, however many lines, and put in place only when complete.
 void writeDescriptionTable(const std::string& directory, DescriptionTable& table, WriteGroup* group = nullptr) {
     DosFile out = openFile(descriptionPath(directory), FileMode::Write);
-    for (const std::string& line : table.lines) writeText(out, line);
+    writeText(out, descriptionFileText(table.lines), Ending::None);
     closeFile(out, group);
     table.changed = false;
     whenDropped(group, [&table] { table.changed = true; });
@@ -220,7 +259,7 @@ void DescriptionTables::stage(WriteGroup& group) {
         for (const auto& [name, description] : table.own) updateDescriptionTable(directory, *merged, name, description);
         merged->own = table.own;
         DosFile out = openFile(path, FileMode::Write);
-        for (const std::string& line : merged->lines) writeText(out, line);
+        writeText(out, descriptionFileText(merged->lines), Ending::None);
         closeFile(out, &group);
         whenCommitted(&group, [&table, merged, path] {
             table = std::move(*merged);

@@ -1175,7 +1175,10 @@ void readRest(DosFile& file, std::string& text) {
         text.resize(had + n);
         d.consumed += n;
         if (n == 0) break;
-        room = readBlockSize;
+        // A read that filled its room may have more behind it, a block's
+        // worth; one that came short stopped at the end, which a read of one
+        // byte finds without a block's room made for it.
+        room = n == room ? readBlockSize : 1;
         // A file opened without its size that fills a block: the rest of it
         // in one read too.
         HostStatus st;
@@ -1184,8 +1187,7 @@ void readRest(DosFile& file, std::string& text) {
             if (st.size > d.consumed) room = static_cast<std::size_t>(st.size - d.consumed) + 1;
         }
     }
-    // Kept in the texts' own room, so that reading one file after another
-    // allocates nothing here.
+    // Kept field by field, so that its texts reuse the room they had.
     if (whole && d.openedAs && d.openedAs->kind == HostKind::File && text.size() == d.openedAs->size) {
         LastWholeRead& last = lastWholeRead();
         last.generation = hostGeneration();

@@ -1,5 +1,9 @@
 #include "profile/quickhelp_reader.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+
 #include "format/texts.h"
 #include "profile/quickhelp.h"
 
@@ -19,34 +23,51 @@ bool isFeederFile(std::string_view fileName) { return upperCase(fileName) == fee
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
+// A context's name as a message shows it: without its trailing blanks.
+std::string_view shownName(std::string_view name) {
+    const std::size_t end = name.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
+}
+
+// A message made of its pieces in one string, sized once.
+std::string message(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view piece : pieces) text += piece;
+    return text;
+}
+
 }  // namespace
 
-std::optional<HelpLink> lineLink(std::string_view line, std::string* before, bool* broken) {
+std::optional<HelpLinkParts> lineLink(std::string_view line, bool* broken) {
     if (broken) *broken = false;
     const std::size_t start = line.find(linkStart);
     if (start == std::string_view::npos) return std::nullopt;
-    const std::size_t middle = line.find(linkMiddle, start + linkStart.size());
+    const std::size_t textStart = start + linkStart.size();
+    const std::size_t middle = line.find(linkMiddle, textStart);
     if (middle == std::string_view::npos) {
         if (broken) *broken = true;
         return std::nullopt;
     }
-    if (before) *before = std::string(line.substr(0, start));
-    HelpLink link;
-    link.text = std::string(line.substr(start + linkStart.size(), middle - start - linkStart.size()));
-    link.target = std::string(line.substr(middle + linkMiddle.size()));
-    return link;
+    return HelpLinkParts{line.substr(0, start), line.substr(textStart, middle - textStart),
+                         line.substr(middle + linkMiddle.size())};
 }
 
 void QuickHelpReader::warn(int line, std::string message) {
     root.warnings.push_back({{fileName_, line}, std::move(message)});
 }
 
-HelpLine QuickHelpReader::parsedLine(int number, std::string_view text) {
-    HelpLine line;
+HelpLine& QuickHelpReader::addParsedLine(int number, std::string_view text) {
+    HelpLine& line = lines_.emplace_back();
     line.number = number;
-    line.text = std::string(text);
+    line.text = text;
     bool broken = false;
-    line.link = lineLink(text, &line.before, &broken);
+    if (const std::optional<HelpLinkParts> parts = lineLink(text, &broken)) {
+        line.before = parts->before;
+        line.link = HelpLink{std::string(parts->text), std::string(parts->target)};
+    }
     if (broken) warn(number, "a link without its target (\"\\b\\v\" is missing)");
     return line;
 }
@@ -65,10 +86,10 @@ void QuickHelpReader::add(HelpContext context) {
         return;
     }
     HelpContext& old = root.contexts[found->second];
-    root.warnings.push_back({context.declared, "the context \"" + withoutTrailingBlanks(context.name) +
-                                                   "\" is declared again (first at " + old.declared.fileName +
-                                                   " line " + std::to_string(old.declared.line) +
-                                                   "); the later one is used"});
+    root.warnings.push_back({context.declared,
+                             message({"the context \"", shownName(context.name), "\" is declared again (first at ",
+                                      old.declared.fileName, " line ", std::to_string(old.declared.line),
+                                      "); the later one is used"})});
     context.replaced = std::move(old.replaced);
     context.replaced.push_back(old.declared);
     context.earlier = std::move(old.earlier);
@@ -86,6 +107,7 @@ void QuickHelpReader::startFile(std::string fileName) {
     strayFrom_ = 0;
     seen_.clear();
     context_.reset();
+    lines_.clear();
     // An index file's lines form the context of its kind.
     if (slot_ >= 0) {
         context_.emplace();
@@ -97,14 +119,13 @@ void QuickHelpReader::startFile(std::string fileName) {
 void QuickHelpReader::addLine(std::string_view text) {
     const int number = ++number_;
     if (slot_ >= 0) {
-        HelpLine line = parsedLine(number, text);
+        const HelpLine& line = addParsedLine(number, text);
         if (line.link) {
             // An index line repeated word for word is kept once.
-            if (!seen_.emplace(text).second) return;
+            if (!seen_.emplace(text).second) lines_.pop_back();
         } else if (!isBlank(text) && text.find(linkStart) == std::string_view::npos) {
             warn(number, "an index line without its link");
         }
-        context_->lines.push_back(std::move(line));
         return;
     }
     if (text.starts_with(contextHeading)) {
@@ -113,7 +134,7 @@ void QuickHelpReader::addLine(std::string_view text) {
         context_->name = std::string(text.substr(contextHeading.size()));
         context_->declared = {fileName_, number};
     } else if (context_) {
-        context_->lines.push_back(parsedLine(number, text));
+        addParsedLine(number, text);
     } else if (!isBlank(text) && strayFrom_ == 0) {
         strayFrom_ = number;
     }
@@ -122,17 +143,20 @@ void QuickHelpReader::addLine(std::string_view text) {
 void QuickHelpReader::finishContext() {
     if (!context_) return;
     if (feeder_ && slot_ < 0) {
-        const auto& lines = context_->lines;
+        const auto& lines = lines_;
         const bool closed = !lines.empty() && lines.back().link && lines.back().link->target == mainIndexContext &&
                             lines.back().before.empty();
         if (!closed) {
             context_->cutShort = true;
-            warn(context_->declared.line, "the context \"" + withoutTrailingBlanks(context_->name) +
-                                              "\" ends without its closing links (the file was cut inside it)");
+            warn(context_->declared.line, message({"the context \"", shownName(context_->name),
+                                                   "\" ends without its closing links (the file was cut inside it)"}));
         }
     }
     HelpContext context = std::move(*context_);
     context_.reset();
+    context.lines.reserve(lines_.size());
+    std::move(lines_.begin(), lines_.end(), std::back_inserter(context.lines));
+    lines_.clear();
     add(std::move(context));
 }
 

@@ -66,9 +66,17 @@ struct QuickHelpRoot {
     std::vector<HelpWarning> warnings;
 };
 
+// A line with a link, as views into the line: what comes before the link,
+// what it shows and its target.
+struct HelpLinkParts {
+    std::string_view before;
+    std::string_view text;
+    std::string_view target;
+};
+
 // The link of a line: "\a\b" text "\b\v" target (literal backslash pairs);
 // nullopt without a link; `broken` is set for a "\a\b" without its "\b\v".
-std::optional<HelpLink> lineLink(std::string_view line, std::string* before, bool* broken);
+std::optional<HelpLinkParts> lineLink(std::string_view line, bool* broken);
 
 // Reads the files. A ".context " line starts a context of the file; an
 // index file's lines form the context of its kind. Faults become warnings:
@@ -102,10 +110,13 @@ private:
     int number_ = 0;
     int strayFrom_ = 0;
     std::optional<HelpContext> context_;
+    // The lines of the open context, given to it whole when it is complete:
+    // the buffer is kept from one context to the next.
+    std::vector<HelpLine> lines_;
     std::set<std::string> seen_;  // an index file's lines with a link
 
     void warn(int line, std::string message);
-    HelpLine parsedLine(int number, std::string_view text);
+    HelpLine& addParsedLine(int number, std::string_view text);
     void add(HelpContext context);
     void finishContext();
 };

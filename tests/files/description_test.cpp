@@ -150,6 +150,31 @@ TEST_F(DescriptionTest, WriteFailureLeavesTheFileAndRaises) {
     EXPECT_EQ(descriptions(), "TANK.VHD old\r\n");
 }
 
+// Lines end at LF, with one CR before it dropped; a CR elsewhere is part of
+// its line, and a last line without line end is still a line. A rewrite ends
+// every line with CR LF.
+TEST_F(DescriptionTest, LinesAreTakenAsTheFileEndsThem) {
+    struct Case {
+        std::string file;
+        std::string ownDescription;  // of A.VHD
+        std::string rewritten;       // before the added line of NEW.VHD
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"A.VHD one\nB.VHD two", "one", "A.VHD one\r\nB.VHD two\r\n"},
+        {"A.VHD x\ry\r\nB.VHD two\r", "x\ry", "A.VHD x\ry\r\nB.VHD two\r\n"},
+        {"\r\n\nA.VHD one\r\n", "one", "\r\n\r\nA.VHD one\r\n"},
+        {"A.VHD one\r\r\n\n", "one\r", "A.VHD one\r\r\n\r\n"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.file);
+        putBytes(c / "DESIGNS/DESCRIPT.ION", t.file);
+        EXPECT_EQ(read("C:\\DESIGNS\\", "A.VHD"), t.ownDescription);
+        write("C:\\DESIGNS\\NEW.VHD", "New");
+        EXPECT_EQ(descriptions(), t.rewritten + "NEW.VHD " + padded("New") + "\r\n");
+    }
+}
+
 TEST_F(DescriptionTest, ALineEndInTheNameOrTheDescriptionIsRefused) {
     putBytes(c / "DESIGNS/DESCRIPT.ION", "TANK.VHD old\r\n");
     for (auto [name, description] : {std::pair<std::string, std::string>{"C:\\DESIGNS\\NEW\nLINE.VHD", "x"},
