@@ -55,6 +55,19 @@ std::uint64_t notSpaceIn(std::uint64_t w) {
 int firstMarked(std::uint64_t marks) {
     return (std::endian::native == std::endian::little ? std::countr_zero(marks) : std::countl_zero(marks)) / 8;
 }
+
+// The first byte from `at` that `marks` (one of the above) marks, looked for
+// eight bytes at a time; where fewer than eight are left when no word has one.
+template <class Marks>
+const char* upToMark(const char* at, const char* end, Marks marks) {
+    while (end - at >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, at, 8);
+        if (const std::uint64_t marked = marks(w)) return at + firstMarked(marked);
+        at += 8;
+    }
+    return at;
+}
 std::uint64_t stopsIn(std::uint64_t w) {
     return (w & highs) | ((w - 0x20 * ones) & ~w & highs) | zeroBytes(w ^ ('"' * ones)) | zeroBytes(w ^ ('\\' * ones));
 }
@@ -127,17 +140,7 @@ void JsonTree::skipSpace() {
     // Mostly there is no space or one; a line end with its indent is
     // stepped over eight bytes at a time.
     if (at_ == end_ || !spaceAt(at_)) return;
-    ++at_;
-    while (end_ - at_ >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, at_, 8);
-        const std::uint64_t marks = notSpaceIn(w);
-        if (marks != 0) {
-            at_ += firstMarked(marks);
-            return;
-        }
-        at_ += 8;
-    }
+    at_ = upToMark(at_ + 1, end_, notSpaceIn);
     while (at_ != end_ && spaceAt(at_)) ++at_;
 }
 
@@ -331,16 +334,7 @@ bool JsonTree::string(std::string_view& out) {
     const std::string_view rest(start, static_cast<std::size_t>(end_ - start));
     for (;;) {
         // The plain run, eight bytes at a time, then a byte at a time.
-        while (end_ - at_ >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, at_, 8);
-            const std::uint64_t stops = stopsIn(w);
-            if (stops != 0) {
-                at_ += firstMarked(stops);
-                break;
-            }
-            at_ += 8;
-        }
+        at_ = upToMark(at_, end_, stopsIn);
         if (at_ == end_) return false;
         const auto c = static_cast<unsigned char>(*at_);
         if (c == '"') break;
