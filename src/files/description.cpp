@@ -1,6 +1,7 @@
 #include "files/description.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <memory>
 #include <string>
@@ -101,6 +102,14 @@ std::string describedName(std::string_view line) { return upperCase(line.substr(
 
 std::string descriptionPath(const std::string& directory) { return directory + "DESCRIPT.ION"; }
 
+// The description file's text; empty when there is none. Any other
+// failure to read it is raised, so that the lines of the other files are
+// never lost.
+std::string descriptionFileContents(const std::string& directory) {
+    std::optional<DosFile> in = openFileIfThere(descriptionPath(directory));
+    return in ? descriptionText(*in) : std::string();
+}
+
 // A missing description file gives no lines. Any other failure to read it
 // is raised, so that the lines of the other files are never lost.
 DescriptionTable readDescriptionTable(const std::string& directory) {
@@ -123,6 +132,22 @@ DescriptionTable readDescriptionTable(const std::string& directory) {
     return table;
 }
 
+// The file's line: its name, one blank and the description, padded to
+// its width. A line end inside it would split it into lines that describe
+// nothing, and add more of them on every run: it is refused.
+std::string entryOf(const std::string& directory, const std::string& fileName, std::string_view description) {
+    std::string entry;
+    entry.reserve(fileName.size() + 1 + longestDescription);
+    entry += fileName;
+    entry += ' ';
+    entry += description.substr(0, std::min<size_t>(description.size(), longestDescription));
+    if (entry.size() < fileName.size() + 1 + descriptionWidth) entry.resize(fileName.size() + 1 + descriptionWidth, ' ');
+    if (std::memchr(entry.data(), '\r', entry.size()) || std::memchr(entry.data(), '\n', entry.size()))
+        throw PlatformError("cannot write", descriptionPath(directory), "",
+                            "the description line of " + fileName + " would hold a line end (CR or LF)");
+    return entry;
+}
+
 // The last line that describes the file.
 std::optional<std::size_t> lineOf(const DescriptionTable& table, const std::string& fileName) {
     if (fileName.empty()) return std::nullopt;
@@ -140,14 +165,7 @@ std::optional<std::size_t> lineOf(const DescriptionTable& table, const std::stri
 // change is undone when the group is dropped.
 void updateDescriptionTable(const std::string& directory, DescriptionTable& table, const std::string& fileName,
                             std::string_view description, WriteGroup* group = nullptr) {
-    std::string text(description.substr(0, std::min<size_t>(description.size(), longestDescription)));
-    if (text.size() < descriptionWidth) text.resize(descriptionWidth, ' ');
-    std::string entry = fileName + " " + text;
-    // A line end inside the entry would split it into lines that describe
-    // nothing, and add more of them on every run.
-    if (entry.find_first_of("\r\n") != std::string::npos)
-        throw PlatformError("cannot write", descriptionPath(directory), "",
-                            "the description line of " + fileName + " would hold a line end (CR or LF)");
+    std::string entry = entryOf(directory, fileName, description);
     const bool wasChanged = table.changed;
     if (std::optional<std::size_t> matched = lineOf(table, fileName)) {
         // The same line again changes nothing: a resave over its own output
@@ -190,6 +208,30 @@ std::string descriptionFileText(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The text of a file holding one line to change: the lines as the file
+// holds them, each ended by CR LF, with the last line that describes the
+// file replaced by its entry, or the entry added after the last line when
+// none does (the lines a table of the text would hold after the update).
+std::string textWithEntry(std::string_view text, std::string_view fileName, std::string_view entry) {
+    const char* own = nullptr;
+    std::size_t size = entry.size() + 2;
+    forEachLine(text, [&](std::string_view line) {
+        if (describes(line, fileName)) own = line.data();
+        size += line.size() + 2;
+    });
+    std::string out;
+    out.reserve(size);
+    forEachLine(text, [&](std::string_view line) {
+        out += line.data() == own ? entry : line;
+        out += "\r\n";
+    });
+    if (!own) {
+        out += entry;
+        out += "\r\n";
+    }
+    return out;
+}
+
 // Written whole, however many lines, and put in place only when complete.
 void writeDescriptionTable(const std::string& directory, DescriptionTable& table, WriteGroup* group = nullptr) {
     DosFile out = openFile(descriptionPath(directory), FileMode::Write);
@@ -218,9 +260,11 @@ void withSplitName(std::string& directory, std::string& fileName, Update update)
 
 void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description) {
     withSplitName(directory, fileName, [&](const std::string& dir, const std::string& name) {
-        DescriptionTable table = readDescriptionTable(dir);
-        updateDescriptionTable(dir, table, name, description);
-        writeDescriptionTable(dir, table);
+        const std::string text = descriptionFileContents(dir);
+        const std::string entry = entryOf(dir, name, description);
+        DosFile out = openFile(descriptionPath(dir), FileMode::Write);
+        writeText(out, textWithEntry(text, name, entry), Ending::None);
+        closeFile(out);
     });
 }
 
