@@ -235,9 +235,19 @@ void noteOwnChange(const std::string& directory, const std::string* name, bool w
 // A name this program removed from the directory: its listing is read again.
 void forgetDirectory(const std::string& directory) { directoryNames().erase(directory); }
 
-std::string parentOf(const std::string& hostPath) {
-    std::string dir = std::filesystem::path(hostPath).parent_path().string();
-    return dir.empty() ? std::string("/") : dir;
+// The directory of a host path: the text before its last "/" (and any
+// "/" doubled before it), "/" for a name in the root or without a directory.
+std::string parentOf(std::string_view hostPath) {
+    std::size_t cut = hostPath.rfind('/');
+    if (cut == std::string_view::npos) return "/";
+    while (cut > 0 && hostPath[cut - 1] == '/') --cut;
+    return cut == 0 ? std::string("/") : std::string(hostPath.substr(0, cut));
+}
+
+// The last name of a host path: the text after its last "/".
+std::string_view lastNameOf(std::string_view hostPath) {
+    const std::size_t cut = hostPath.rfind('/');
+    return cut == std::string_view::npos ? hostPath : hostPath.substr(cut + 1);
 }
 
 // The entry of the host directory that matches the name without regard to
@@ -883,7 +893,7 @@ void openForReplacing(DosFileData& d, Resolved& r, std::string_view name, const 
 void createTemporary(DosFileData& d) {
     HostFiles& host = hostFiles();
     const std::string dir = parentOf(d.hostPath);
-    const std::string name = std::filesystem::path(d.hostPath).filename().string();
+    const std::string_view name = lastNameOf(d.hostPath);
     const bool current = d.noteTemporary && listingIsCurrent(dir);
     int error = EEXIST;
     for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
@@ -1293,7 +1303,7 @@ void commitFiles(std::vector<DosFile>& files, CommitSync how) {
             releaseLock(d);
         }
         if (entries[i].placed)
-            changed[parentOf(d.hostPath)].second.push_back(std::filesystem::path(d.hostPath).filename().string());
+            changed[parentOf(d.hostPath)].second.emplace_back(lastNameOf(d.hostPath));
     }
     noteNewEntries(changed);
     if (failure && !failure->pending)
