@@ -43,6 +43,19 @@ std::string descriptionText(DosFile& file) {
     return text;
 }
 
+// The room that one file's description is looked up or changed in: the
+// description file's text and its new text, kept from one call to the
+// next, so that describing file after file allocates neither again.
+struct DescriptionRoom {
+    std::string text;
+    std::string rewritten;
+};
+
+DescriptionRoom& descriptionRoom() {
+    thread_local DescriptionRoom room;
+    return room;
+}
+
 // Calls `each` with every line of the text as the file layer reads lines:
 // up to each LF, without one CR before it; a last line without line end is
 // still a line, and an empty text has none.
@@ -78,7 +91,9 @@ std::string readFileDescription(std::string& directory, std::string& fileName) {
     splitDirectory(directory, fileName);
     try {
         DosFile file = openFile(directory + "DESCRIPT.ION", FileMode::Read);
-        const std::string text = descriptionText(file);
+        std::string& text = descriptionRoom().text;
+        readRest(file, text);
+        closeFile(file);
         // The first line that describes the file.
         std::string_view found;
         bool seen = false;
@@ -102,12 +117,17 @@ std::string describedName(std::string_view line) { return upperCase(line.substr(
 
 std::string descriptionPath(const std::string& directory) { return directory + "DESCRIPT.ION"; }
 
-// The description file's text; empty when there is none. Any other
-// failure to read it is raised, so that the lines of the other files are
-// never lost.
-std::string descriptionFileContents(const std::string& directory) {
+// The description file's text into `text`; empty when there is none. Any
+// other failure to read it is raised, so that the lines of the other files
+// are never lost.
+void readDescriptionText(const std::string& directory, std::string& text) {
     std::optional<DosFile> in = openFileIfThere(descriptionPath(directory));
-    return in ? descriptionText(*in) : std::string();
+    if (!in) {
+        text.clear();
+        return;
+    }
+    readRest(*in, text);
+    closeFile(*in);
 }
 
 // A missing description file gives no lines. Any other failure to read it
@@ -208,18 +228,18 @@ std::string descriptionFileText(const std::vector<std::string>& lines) {
     return text;
 }
 
-// The text of a file holding one line to change: the lines as the file
+// The text of a file holding one line to change, into `out`: the lines as the file
 // holds them, each ended by CR LF, with the last line that describes the
 // file replaced by its entry, or the entry added after the last line when
 // none does (the lines a table of the text would hold after the update).
-std::string textWithEntry(std::string_view text, std::string_view fileName, std::string_view entry) {
+void textWithEntry(std::string_view text, std::string_view fileName, std::string_view entry, std::string& out) {
     const char* own = nullptr;
     std::size_t size = entry.size() + 2;
     forEachLine(text, [&](std::string_view line) {
         if (describes(line, fileName)) own = line.data();
         size += line.size() + 2;
     });
-    std::string out;
+    out.clear();
     out.reserve(size);
     forEachLine(text, [&](std::string_view line) {
         out += line.data() == own ? entry : line;
@@ -229,7 +249,6 @@ std::string textWithEntry(std::string_view text, std::string_view fileName, std:
         out += entry;
         out += "\r\n";
     }
-    return out;
 }
 
 // Written whole, however many lines, and put in place only when complete.
@@ -242,28 +261,29 @@ void writeDescriptionTable(const std::string& directory, DescriptionTable& table
 }
 
 // Calls `update` with the directory and name split from the caller's
-// variables, and gives the caller's file name back as it was.
+// variables, and gives the caller's file name back as it was, also when
+// the update raises.
 template <typename Update>
 void withSplitName(std::string& directory, std::string& fileName, Update update) {
-    const std::string givenName = fileName;
+    struct GivenBack {
+        std::string& fileName;
+        std::string given;
+        ~GivenBack() { fileName.swap(given); }
+    } givenBack{fileName, fileName};
     splitDirectory(directory, fileName);
-    try {
-        update(directory, fileName);
-    } catch (...) {
-        fileName = givenName;
-        throw;
-    }
-    fileName = givenName;
+    update(directory, fileName);
 }
 
 }  // namespace
 
 void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description) {
     withSplitName(directory, fileName, [&](const std::string& dir, const std::string& name) {
-        const std::string text = descriptionFileContents(dir);
+        DescriptionRoom& room = descriptionRoom();
+        readDescriptionText(dir, room.text);
         const std::string entry = entryOf(dir, name, description);
         DosFile out = openFile(descriptionPath(dir), FileMode::Write);
-        writeText(out, textWithEntry(text, name, entry), Ending::None);
+        textWithEntry(room.text, name, entry, room.rewritten);
+        writeText(out, room.rewritten, Ending::None);
         closeFile(out);
     });
 }
