@@ -170,16 +170,16 @@ MemoryHost::Node* MemoryHost::parentOf(const std::string& path, std::string_view
     return node;
 }
 
-void MemoryHost::putFile(const std::string& path, const std::string& bytes) {
-    std::vector<std::string> parts = partsOf(path);
-    parts.pop_back();
-    std::string dir;
-    for (const std::string& p : parts) dir += "/" + p;
-    makeDirectories(dir.empty() ? "/" : dir);
+void MemoryHost::putFile(const std::string& path, std::string_view bytes) {
+    std::vector<std::string_view> parts;
+    viewsOf(path, parts);
+    makeDirectoriesOn(parts, parts.empty() ? 0 : parts.size() - 1);
     int error = 0;
     std::string_view name;
     Node* parent = parentOf(path, name, error);
-    std::shared_ptr<Node>& node = parent->entries[std::string(name)];
+    auto at = parent->entries.find(name);
+    if (at == parent->entries.end()) at = parent->entries.emplace(name, nullptr).first;
+    std::shared_ptr<Node>& node = at->second;
     if (!node || node->directory) node = newNode(false);
     node->data = bytes;
     node->dataSynced = true;
@@ -189,12 +189,19 @@ void MemoryHost::putFile(const std::string& path, const std::string& bytes) {
 }
 
 void MemoryHost::makeDirectories(const std::string& path) {
-    std::shared_ptr<Node> node = root;
-    for (const std::string& part : partsOf(path)) {
-        std::shared_ptr<Node>& child = node->entries[part];
-        if (!child) child = newNode(true);
+    std::vector<std::string_view> parts;
+    viewsOf(path, parts);
+    makeDirectoriesOn(parts, parts.size());
+}
+
+void MemoryHost::makeDirectoriesOn(const std::vector<std::string_view>& parts, std::size_t count) {
+    Node* node = root.get();
+    for (std::size_t k = 0; k < count; ++k) {
+        auto at = node->entries.find(parts[k]);
+        if (at == node->entries.end()) at = node->entries.emplace(parts[k], nullptr).first;
+        if (!at->second) at->second = newNode(true);
         node->syncedEntries = node->entries;
-        node = child;
+        node = at->second.get();
     }
 }
 

@@ -59,7 +59,7 @@ struct MemoryHost final : HostFiles {
 
     // For setting up and checking, without counting calls; everything they
     // make is on disk at once.
-    void putFile(const std::string& path, const std::string& bytes);
+    void putFile(const std::string& path, std::string_view bytes);
     void makeDirectories(const std::string& path);
     std::optional<std::string> fileBytes(const std::string& path) const;
     // Every file below the directory by its path relative to it ("d/TANK.VHD").
@@ -116,6 +116,8 @@ private:
     // The directory that holds the path's last name, which `name` views.
     Node* parentOf(const std::string& path, std::string_view& name, int& error) const;
     std::shared_ptr<Node> newNode(bool directory);
+    // The first `count` parts of a path as directories, made where missing.
+    void makeDirectoriesOn(const std::vector<std::string_view>& parts, std::size_t count);
     void touch(Node& node);
 };
 
