@@ -36,9 +36,17 @@ constexpr std::string_view recordEnd = ".commit~";
 std::string temporaryNameOf(std::string_view name) {
     static const char hex[] = "0123456789abcdef";
     std::uint64_t number = randomNumber();
-    std::string digits(temporaryDigits, '0');
-    for (std::size_t i = temporaryDigits; i-- > 0; number >>= 4) digits[i] = hex[number & 15];
-    return "." + std::string(name.substr(0, 100)) + std::string(temporaryMark) + digits + std::string(temporaryEnd);
+    const std::string_view kept = name.substr(0, 100);
+    std::string temporary;
+    temporary.reserve(1 + kept.size() + temporaryMark.size() + temporaryDigits + temporaryEnd.size());
+    temporary += '.';
+    temporary += kept;
+    temporary += temporaryMark;
+    const std::size_t digitsAt = temporary.size();
+    temporary.append(temporaryDigits, '0');
+    for (std::size_t i = temporaryDigits; i-- > 0; number >>= 4) temporary[digitsAt + i] = hex[number & 15];
+    temporary += temporaryEnd;
+    return temporary;
 }
 
 bool isTemporaryName(std::string_view name) {
