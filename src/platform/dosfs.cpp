@@ -764,20 +764,42 @@ bool sameFile(const HostStatus& a, const HostStatus& b) {
            a.size == b.size && a.modifiedNs == b.modifiedNs;
 }
 
+// A directory that a commit changes: whether its held listing was current
+// before, and the names the commit put in place there.
+struct DirectoryChange {
+    std::string directory;
+    bool wasCurrent = false;
+    std::vector<std::string> names;
+};
+
+// The change of the directory in the row, kept in the order of the
+// directories (a commit changes one or a few); nullptr when it has none.
+DirectoryChange* changeOf(std::vector<DirectoryChange>& changes, std::string_view directory) {
+    auto at = std::lower_bound(changes.begin(), changes.end(), directory,
+                               [](const DirectoryChange& c, std::string_view d) { return c.directory < d; });
+    return at != changes.end() && at->directory == directory ? &*at : nullptr;
+}
+
+DirectoryChange& addChange(std::vector<DirectoryChange>& changes, std::string directory) {
+    auto at = std::lower_bound(changes.begin(), changes.end(), directory,
+                               [](const DirectoryChange& c, const std::string& d) { return c.directory < d; });
+    return *changes.insert(at, DirectoryChange{std::move(directory), false, {}});
+}
+
 // The listings of the directories this program changed take the change:
 // the new names (when the listing was current before the change), and the
 // directory's new stamp.
-void noteNewEntries(const std::map<std::string, std::pair<bool, std::vector<std::string>>>& changed) {
-    for (const auto& [directory, change] : changed) {
+void noteNewEntries(const std::vector<DirectoryChange>& changes) {
+    for (const DirectoryChange& change : changes) {
         auto& all = directoryNames();
-        auto found = all.find(directory);
+        auto found = all.find(change.directory);
         if (found == all.end()) continue;
         HostStatus st;
-        if (!change.first || !statusOf(directory, st)) {
+        if (!change.wasCurrent || !statusOf(change.directory, st)) {
             all.erase(found);
             continue;
         }
-        for (const std::string& name : change.second) addName(found->second, name, HostKind::File);
+        for (const std::string& name : change.names) addName(found->second, name, HostKind::File);
         setStamp(found->second, st);
     }
 }
@@ -1271,7 +1293,9 @@ void stageFile(DosFile& file) {
 void commitFiles(std::vector<DosFile>& files, CommitSync how) {
     std::vector<CommitEntry> entries;
     std::vector<DosFileData*> owners;
-    std::map<std::string, std::pair<bool, std::vector<std::string>>> changed;
+    entries.reserve(files.size());
+    owners.reserve(files.size());
+    std::vector<DirectoryChange> changes;
     for (DosFile& file : files) {
         if (!file.data || !file.data->staged) continue;
         DosFileData& d = *file.data;
@@ -1290,8 +1314,11 @@ void commitFiles(std::vector<DosFile>& files, CommitSync how) {
         }
         entries.push_back(std::move(e));
         owners.push_back(&d);
-        const std::string directory = parentOf(d.hostPath);
-        if (!changed.count(directory)) changed[directory].first = listingIsCurrent(directory);
+        std::string directory = parentOf(d.hostPath);
+        if (!changeOf(changes, directory)) {
+            const bool current = listingIsCurrent(directory);
+            addChange(changes, std::move(directory)).wasCurrent = current;
+        }
     }
     if (entries.empty()) return;
     std::optional<CommitFailure> failure;
@@ -1309,10 +1336,9 @@ void commitFiles(std::vector<DosFile>& files, CommitSync how) {
             d.tempPath.clear();
             releaseLock(d);
         }
-        if (entries[i].placed)
-            changed[parentOf(d.hostPath)].second.emplace_back(lastNameOf(d.hostPath));
+        if (entries[i].placed) changeOf(changes, parentOf(d.hostPath))->names.emplace_back(lastNameOf(d.hostPath));
     }
-    noteNewEntries(changed);
+    noteNewEntries(changes);
     if (failure && !failure->pending)
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (!entries[i].placed) releaseTemporary(*owners[i]);
