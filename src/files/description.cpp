@@ -61,13 +61,16 @@ DescriptionRoom& descriptionRoom() {
 // still a line, and an empty text has none.
 template <typename Each>
 void forEachLine(std::string_view text, Each each) {
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        each(line);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const char* stop = lineEnd ? lineEnd : end;
+        std::size_t length = static_cast<std::size_t>(stop - at);
+        if (length > 0 && stop[-1] == '\r') --length;
+        each(std::string_view(at, length));
+        if (!lineEnd) break;
+        at = lineEnd + 1;
     }
 }
 
