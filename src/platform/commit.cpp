@@ -232,11 +232,14 @@ int syncTemporaries(std::vector<CommitEntry>& entries, const std::vector<Rename>
     HostFiles& host = hostFiles();
     std::vector<int> errors(renames.size(), 0);
     const unsigned threads = std::min<unsigned>(host.syncThreads(), static_cast<unsigned>(renames.size()));
-    const bool oneDirectory =
-        !renames.empty() && std::all_of(renames.begin(), renames.end(), [&](const Rename& r) {
+    // One sync of the file system, when asked for and all the temporary
+    // files are in one directory.
+    const bool wholeFileSystem =
+        how == CommitSync::WholeFileSystem && !renames.empty() &&
+        std::all_of(renames.begin(), renames.end(), [&](const Rename& r) {
             return parentOf(r.temporary) == parentOf(renames.front().temporary);
         });
-    if (how == CommitSync::WholeFileSystem && oneDirectory) {
+    if (wholeFileSystem) {
         ++syncCount;
         if (int error = host.syncFileSystem(parentOf(renames.front().temporary))) errors.assign(renames.size(), error);
     } else if (threads <= 1) {
