@@ -195,7 +195,7 @@ struct SiteBuilder {
                 if (slot >= 0 && !isFixed(target) && !kindOfIndexed.count(target)) kindOfIndexed[target] = slot + 1;
                 if (fileOf.count(target)) continue;
                 const HelpPlace at{c.declared.fileName, line.number};
-                site.warnings.push_back({at, "the link \"" + withoutTrailingBlanks(line.link->text) +
+                site.warnings.push_back({at, {}, "the link \"" + withoutTrailingBlanks(line.link->text) +
                                                  "\" leads to the context \"" + withoutTrailingBlanks(target) +
                                                  "\", which no file declares"});
                 if (missingNames.insert(target).second) {

@@ -21,7 +21,16 @@ int indexSlot(std::string_view fileName) {
 
 bool isFeederFile(std::string_view fileName) { return upperCase(fileName) == feederFileName; }
 
-bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+// Compared with a row of blanks a block at a time, not character by character.
+bool isBlank(std::string_view text) {
+    static constexpr std::string_view blanks = "                                ";
+    while (!text.empty()) {
+        const std::size_t block = std::min(text.size(), blanks.size());
+        if (std::memcmp(text.data(), blanks.data(), block) != 0) return false;
+        text.remove_prefix(block);
+    }
+    return true;
+}
 
 // A context's name as a message shows it: without its trailing blanks.
 std::string_view shownName(std::string_view name) {
@@ -51,13 +60,22 @@ std::optional<HelpLinkParts> lineLink(std::string_view line, bool* broken) {
         if (broken) *broken = true;
         return std::nullopt;
     }
-    return HelpLinkParts{line.substr(0, start), line.substr(textStart, middle - textStart),
-                         line.substr(middle + linkMiddle.size())};
+    // Both marks lie within the line, so the parts are taken without checks.
+    const char* const at = line.data();
+    const std::size_t targetStart = middle + linkMiddle.size();
+    return HelpLinkParts{std::string_view(at, start), std::string_view(at + textStart, middle - textStart),
+                         std::string_view(at + targetStart, line.size() - targetStart)};
 }
 
-void QuickHelpReader::warn(int line, std::string message) {
-    root.warnings.push_back({{fileName_, line}, std::move(message)});
+// Faults come in numbers in a damaged root: room for several at once.
+void QuickHelpReader::addWarning(HelpWarning&& warning) {
+    if (root.warnings.capacity() == 0) root.warnings.reserve(16);
+    root.warnings.push_back(std::move(warning));
 }
+
+void QuickHelpReader::warn(int line, std::string_view fixed) { addWarning({{fileName_, line}, fixed, {}}); }
+
+void QuickHelpReader::warnMade(int line, std::string made) { addWarning({{fileName_, line}, {}, std::move(made)}); }
 
 const QuickHelpReader::Pending& QuickHelpReader::addParsedLine(int number, std::string_view text, bool& broken) {
     Pending& line = lines_.emplace_back();
@@ -99,14 +117,14 @@ void QuickHelpReader::add(HelpContext&& context) {
     std::size_t& slot = slotOf(context.name);
     if (slot == 0) {
         slot = root.contexts.size() + 1;
+        if (root.contexts.capacity() == 0) root.contexts.reserve(8);
         root.contexts.push_back(std::move(context));
         return;
     }
     HelpContext& old = root.contexts[slot - 1];
-    root.warnings.push_back({context.declared,
-                             message({"the context \"", shownName(context.name), "\" is declared again (first at ",
-                                      old.declared.fileName, " line ", std::to_string(old.declared.line),
-                                      "); the later one is used"})});
+    addWarning({context.declared, {},
+                message({"the context \"", shownName(context.name), "\" is declared again (first at ",
+                         old.declared.fileName, " line ", std::to_string(old.declared.line), "); the later one is used"})});
     context.replaced = std::move(old.replaced);
     context.replaced.push_back(old.declared);
     context.earlier = std::move(old.earlier);
@@ -126,6 +144,9 @@ void QuickHelpReader::startFile(std::string fileName) {
     context_.reset();
     lines_.clear();
     text_.clear();
+    // Room for a context of some size at once; a bigger one grows it.
+    lines_.reserve(64);
+    text_.reserve(4096);
     // An index file's lines form the context of its kind.
     if (slot_ >= 0) {
         context_.emplace();
@@ -173,7 +194,7 @@ void QuickHelpReader::finishContext() {
         }
         if (!closed) {
             context_->cutShort = true;
-            warn(context_->declared.line, message({"the context \"", shownName(context_->name),
+            warnMade(context_->declared.line, message({"the context \"", shownName(context_->name),
                                                    "\" ends without its closing links (the file was cut inside it)"}));
         }
     }
@@ -191,10 +212,12 @@ void QuickHelpReader::finishContext() {
         HelpLine& line = context.lines.emplace_back();
         line.number = p.number;
         if (p.size == 0) continue;
-        line.text = std::string_view(base + p.start, p.size);
+        const char* const at = base + p.start;
+        line.text = std::string_view(at, p.size);
         if (p.link) {
-            line.before = line.text.substr(0, p.beforeSize);
-            line.link = HelpLink{line.text.substr(p.textStart, p.textSize), line.text.substr(p.targetStart)};
+            line.before = std::string_view(at, p.beforeSize);
+            line.link = HelpLink{std::string_view(at + p.textStart, p.textSize),
+                                 std::string_view(at + p.targetStart, p.size - p.targetStart)};
         }
     }
     lines_.clear();

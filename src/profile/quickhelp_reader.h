@@ -27,10 +27,13 @@ struct HelpPlace {
     int line = 0;
 };
 
-// A fault of the input, with the place where it was found.
+// A fault of the input, with the place where it was found, told in a fixed
+// text of the program or in one made for it.
 struct HelpWarning {
     HelpPlace place;
-    std::string message;
+    std::string_view fixed;  // a text that lasts as long as the program
+    std::string made;
+    std::string_view message() const { return made.empty() ? fixed : std::string_view(made); }
 };
 
 struct HelpLink {
@@ -138,7 +141,9 @@ private:
     std::string text_;
     std::set<std::string> seen_;  // an index file's lines with a link
 
-    void warn(int line, std::string message);
+    void addWarning(HelpWarning&& warning);
+    void warn(int line, std::string_view fixed);
+    void warnMade(int line, std::string made);
     const Pending& addParsedLine(int number, std::string_view text, bool& broken);
     void add(HelpContext&& context);
     void finishContext();

@@ -23,7 +23,7 @@ const HelpContext* find(const QuickHelpRoot& r, const std::string& name) {
 std::string warningsOf(const QuickHelpRoot& r) {
     std::string text;
     for (const HelpWarning& w : r.warnings)
-        text += w.place.fileName + ":" + std::to_string(w.place.line) + ": " + w.message + "\n";
+        text += w.place.fileName + ":" + std::to_string(w.place.line) + ": " + std::string(w.message()) + "\n";
     return text;
 }
 
