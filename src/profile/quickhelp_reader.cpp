@@ -144,9 +144,6 @@ void QuickHelpReader::startFile(std::string fileName) {
     context_.reset();
     lines_.clear();
     text_.clear();
-    // Room for a context of some size at once; a bigger one grows it.
-    lines_.reserve(64);
-    text_.reserve(4096);
     // An index file's lines form the context of its kind.
     if (slot_ >= 0) {
         context_.emplace();
