@@ -25,7 +25,7 @@ struct Drive {
         memory.makeDirectories("/t");
         setDrive('T', "/t");
     }
-    void put(const std::string& name, std::string_view bytes) { memory.putFile("/t/" + name, std::string(bytes)); }
+    void put(const std::string& name, std::string_view bytes) { memory.putFile("/t/" + name, bytes); }
     std::string get(const std::string& name) const { return memory.fileBytes("/t/" + name).value_or(""); }
 };
 

@@ -1,6 +1,7 @@
 #include "files/description.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <memory>
 #include <string>
@@ -42,6 +43,19 @@ std::string descriptionText(DosFile& file) {
     return text;
 }
 
+// The room that one file's description is looked up or changed in: the
+// description file's text and its new text, kept from one call to the
+// next, so that describing file after file allocates neither again.
+struct DescriptionRoom {
+    std::string text;
+    std::string rewritten;
+};
+
+DescriptionRoom& descriptionRoom() {
+    thread_local DescriptionRoom room;
+    return room;
+}
+
 // Calls `each` with every line of the text as the file layer reads lines:
 // up to each LF, without one CR before it; a last line without line end is
 // still a line, and an empty text has none.
@@ -77,7 +91,9 @@ std::string readFileDescription(std::string& directory, std::string& fileName) {
     splitDirectory(directory, fileName);
     try {
         DosFile file = openFile(directory + "DESCRIPT.ION", FileMode::Read);
-        const std::string text = descriptionText(file);
+        std::string& text = descriptionRoom().text;
+        readRest(file, text);
+        closeFile(file);
         // The first line that describes the file.
         std::string_view found;
         bool seen = false;
@@ -101,6 +117,19 @@ std::string describedName(std::string_view line) { return upperCase(line.substr(
 
 std::string descriptionPath(const std::string& directory) { return directory + "DESCRIPT.ION"; }
 
+// The description file's text into `text`; empty when there is none. Any
+// other failure to read it is raised, so that the lines of the other files
+// are never lost.
+void readDescriptionText(const std::string& directory, std::string& text) {
+    std::optional<DosFile> in = openFileIfThere(descriptionPath(directory));
+    if (!in) {
+        text.clear();
+        return;
+    }
+    readRest(*in, text);
+    closeFile(*in);
+}
+
 // A missing description file gives no lines. Any other failure to read it
 // is raised, so that the lines of the other files are never lost.
 DescriptionTable readDescriptionTable(const std::string& directory) {
@@ -123,6 +152,22 @@ DescriptionTable readDescriptionTable(const std::string& directory) {
     return table;
 }
 
+// The file's line: its name, one blank and the description, padded to
+// its width. A line end inside it would split it into lines that describe
+// nothing, and add more of them on every run: it is refused.
+std::string entryOf(const std::string& directory, const std::string& fileName, std::string_view description) {
+    std::string entry;
+    entry.reserve(fileName.size() + 1 + longestDescription);
+    entry += fileName;
+    entry += ' ';
+    entry += description.substr(0, std::min<size_t>(description.size(), longestDescription));
+    if (entry.size() < fileName.size() + 1 + descriptionWidth) entry.resize(fileName.size() + 1 + descriptionWidth, ' ');
+    if (std::memchr(entry.data(), '\r', entry.size()) || std::memchr(entry.data(), '\n', entry.size()))
+        throw PlatformError("cannot write", descriptionPath(directory), "",
+                            "the description line of " + fileName + " would hold a line end (CR or LF)");
+    return entry;
+}
+
 // The last line that describes the file.
 std::optional<std::size_t> lineOf(const DescriptionTable& table, const std::string& fileName) {
     if (fileName.empty()) return std::nullopt;
@@ -140,14 +185,7 @@ std::optional<std::size_t> lineOf(const DescriptionTable& table, const std::stri
 // change is undone when the group is dropped.
 void updateDescriptionTable(const std::string& directory, DescriptionTable& table, const std::string& fileName,
                             std::string_view description, WriteGroup* group = nullptr) {
-    std::string text(description.substr(0, std::min<size_t>(description.size(), longestDescription)));
-    if (text.size() < descriptionWidth) text.resize(descriptionWidth, ' ');
-    std::string entry = fileName + " " + text;
-    // A line end inside the entry would split it into lines that describe
-    // nothing, and add more of them on every run.
-    if (entry.find_first_of("\r\n") != std::string::npos)
-        throw PlatformError("cannot write", descriptionPath(directory), "",
-                            "the description line of " + fileName + " would hold a line end (CR or LF)");
+    std::string entry = entryOf(directory, fileName, description);
     const bool wasChanged = table.changed;
     if (std::optional<std::size_t> matched = lineOf(table, fileName)) {
         // The same line again changes nothing: a resave over its own output
@@ -190,6 +228,29 @@ std::string descriptionFileText(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The text of a file holding one line to change, into `out`: the lines as the file
+// holds them, each ended by CR LF, with the last line that describes the
+// file replaced by its entry, or the entry added after the last line when
+// none does (the lines a table of the text would hold after the update).
+void textWithEntry(std::string_view text, std::string_view fileName, std::string_view entry, std::string& out) {
+    const char* own = nullptr;
+    std::size_t size = entry.size() + 2;
+    forEachLine(text, [&](std::string_view line) {
+        if (describes(line, fileName)) own = line.data();
+        size += line.size() + 2;
+    });
+    out.clear();
+    out.reserve(size);
+    forEachLine(text, [&](std::string_view line) {
+        out += line.data() == own ? entry : line;
+        out += "\r\n";
+    });
+    if (!own) {
+        out += entry;
+        out += "\r\n";
+    }
+}
+
 // Written whole, however many lines, and put in place only when complete.
 void writeDescriptionTable(const std::string& directory, DescriptionTable& table, WriteGroup* group = nullptr) {
     DosFile out = openFile(descriptionPath(directory), FileMode::Write);
@@ -200,27 +261,30 @@ void writeDescriptionTable(const std::string& directory, DescriptionTable& table
 }
 
 // Calls `update` with the directory and name split from the caller's
-// variables, and gives the caller's file name back as it was.
+// variables, and gives the caller's file name back as it was, also when
+// the update raises.
 template <typename Update>
 void withSplitName(std::string& directory, std::string& fileName, Update update) {
-    const std::string givenName = fileName;
+    struct GivenBack {
+        std::string& fileName;
+        std::string given;
+        ~GivenBack() { fileName.swap(given); }
+    } givenBack{fileName, fileName};
     splitDirectory(directory, fileName);
-    try {
-        update(directory, fileName);
-    } catch (...) {
-        fileName = givenName;
-        throw;
-    }
-    fileName = givenName;
+    update(directory, fileName);
 }
 
 }  // namespace
 
 void writeFileDescription(std::string& directory, std::string& fileName, std::string_view description) {
     withSplitName(directory, fileName, [&](const std::string& dir, const std::string& name) {
-        DescriptionTable table = readDescriptionTable(dir);
-        updateDescriptionTable(dir, table, name, description);
-        writeDescriptionTable(dir, table);
+        DescriptionRoom& room = descriptionRoom();
+        readDescriptionText(dir, room.text);
+        const std::string entry = entryOf(dir, name, description);
+        DosFile out = openFile(descriptionPath(dir), FileMode::Write);
+        textWithEntry(room.text, name, entry, room.rewritten);
+        writeText(out, room.rewritten, Ending::None);
+        closeFile(out);
     });
 }
 

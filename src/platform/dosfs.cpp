@@ -83,9 +83,13 @@ void ensureConfigured() {
 
 int driveIndex(char letter) { return upper(std::string(1, letter))[0] - 'A'; }
 
-std::string joinHost(const std::string& directory, const std::string& name) {
-    if (directory == "/") return "/" + name;
-    return directory + "/" + name;
+std::string joinHost(std::string_view directory, std::string_view name) {
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size());
+    if (directory != "/") path += directory;
+    path += '/';
+    path += name;
+    return path;
 }
 
 // ---------------------------------------------------------------- path resolution
@@ -235,9 +239,19 @@ void noteOwnChange(const std::string& directory, const std::string* name, bool w
 // A name this program removed from the directory: its listing is read again.
 void forgetDirectory(const std::string& directory) { directoryNames().erase(directory); }
 
-std::string parentOf(const std::string& hostPath) {
-    std::string dir = std::filesystem::path(hostPath).parent_path().string();
-    return dir.empty() ? std::string("/") : dir;
+// The directory of a host path: the text before its last "/" (and any
+// "/" doubled before it), "/" for a name in the root or without a directory.
+std::string parentOf(std::string_view hostPath) {
+    std::size_t cut = hostPath.rfind('/');
+    if (cut == std::string_view::npos) return "/";
+    while (cut > 0 && hostPath[cut - 1] == '/') --cut;
+    return cut == 0 ? std::string("/") : std::string(hostPath.substr(0, cut));
+}
+
+// The last name of a host path: the text after its last "/".
+std::string_view lastNameOf(std::string_view hostPath) {
+    const std::size_t cut = hostPath.rfind('/');
+    return cut == std::string_view::npos ? hostPath : hostPath.substr(cut + 1);
 }
 
 // The entry of the host directory that matches the name without regard to
@@ -245,7 +259,7 @@ std::string parentOf(const std::string& hostPath) {
 // ascending byte order; nullopt when none matches. `error` gets the result
 // of looking at the name itself, and `st` its status; `seen` tells that the
 // directory was found there, so that the names on the way to it hold.
-std::optional<std::string> matchEntry(const std::string& directory, const std::string& name, HostStatus& st,
+std::optional<std::string> matchEntry(const std::string& directory, std::string_view name, HostStatus& st,
                                       int& error, bool& seen) {
     seen = true;
     // A name that the held listing has in another case only, as the only
@@ -267,7 +281,7 @@ std::optional<std::string> matchEntry(const std::string& directory, const std::s
         }
     }
     error = hostFiles().status(joinHost(directory, name), st, false);
-    if (error == 0) return name;
+    if (error == 0) return std::string(name);
     const DirectoryNames* names = namesOf(directory);
     seen = names != nullptr;
     if (!names) return std::nullopt;
@@ -282,14 +296,14 @@ std::optional<std::string> matchEntry(const std::string& directory, const std::s
 // read, with this program's own changes since; a name that another program
 // removed meanwhile is found missing by the call made on it (`retried`).
 // `regular` tells whether the listing gave it as a regular file.
-bool heldName(const std::string& directory, const std::string& name, bool& regular) {
+bool heldName(const std::string& directory, std::string_view name, bool& regular) {
     auto& all = directoryNames();
     auto held = all.find(directory);
     if (held == all.end()) return false;
     const std::string up = upper(name);
     auto found = held->second.byUpper.find(up);
     if (found == held->second.byUpper.end() || found->second != name || held->second.shared.count(up)) return false;
-    regular = held->second.regular.count(name) > 0;
+    regular = held->second.regular.count(std::string(name)) > 0;
     return true;
 }
 
@@ -297,9 +311,8 @@ bool heldName(const std::string& directory, const std::string& name, bool& regul
 // nullopt for a drive that is not mapped. `action` words the error ("cannot read").
 std::optional<Resolved> resolveIfReady(std::string_view dosPath, const std::string& action) {
     ensureConfigured();
-    const std::string given(dosPath);
-    if (given.find('\0') != std::string::npos)
-        throw PlatformError(action, given, "", "the name holds a NUL character");
+    if (dosPath.find('\0') != std::string_view::npos)
+        throw PlatformError(action, std::string(dosPath), "", "the name holds a NUL character");
     Resolved r;
     std::string_view rest = dosPath;
     if (rest.size() >= 2 && isLetter(rest[0]) && rest[1] == ':') {
@@ -310,17 +323,20 @@ std::optional<Resolved> resolveIfReady(std::string_view dosPath, const std::stri
     if (!mapped) return std::nullopt;
     r.root = *mapped;
 
-    std::vector<std::string> parts;
+    // The components as views into the path, in a row kept from one path
+    // to the next (a resolution never waits on another one).
+    thread_local std::vector<std::string_view> parts;
+    parts.clear();
     size_t pos = 0;
     while (pos <= rest.size()) {
         size_t next = rest.find_first_of("\\/", pos);
         if (next == std::string_view::npos) next = rest.size();
-        std::string part(rest.substr(pos, next - pos));
+        const std::string_view part = rest.substr(pos, next - pos);
         pos = next + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") {
             if (parts.empty())
-                throw PlatformError(action, given, r.root,
+                throw PlatformError(action, std::string(dosPath), r.root,
                                     std::string("the path climbs above the root of drive ") + r.drive + ":");
             parts.pop_back();
             continue;
@@ -332,10 +348,11 @@ std::optional<Resolved> resolveIfReady(std::string_view dosPath, const std::stri
     // matches nothing, and everything below it, keeps its given case.
     std::string current = r.root;
     bool lookingUp = true;
+    r.components.reserve(parts.size());
     for (std::size_t k = 0; k < parts.size(); ++k) {
-        const std::string& part = parts[k];
+        const std::string_view part = parts[k];
         const bool lastPart = k + 1 == parts.size();
-        std::string name = part;
+        std::string name(part);
         // The directory of the file is mended before anything is looked up
         // or done in it.
         if (lookingUp && lastPart) prepareDirectory(current);
@@ -363,10 +380,10 @@ std::optional<Resolved> resolveIfReady(std::string_view dosPath, const std::stri
             if (seen) r.held = false;
             if (lastPart) r.inDirectory = seen;
         }
-        r.components.push_back(name);
         current = joinHost(current, name);
+        r.components.push_back(std::move(name));
     }
-    r.host = current;
+    r.host = std::move(current);
     return r;
 }
 
@@ -883,7 +900,7 @@ void openForReplacing(DosFileData& d, Resolved& r, std::string_view name, const 
 void createTemporary(DosFileData& d) {
     HostFiles& host = hostFiles();
     const std::string dir = parentOf(d.hostPath);
-    const std::string name = std::filesystem::path(d.hostPath).filename().string();
+    const std::string_view name = lastNameOf(d.hostPath);
     const bool current = d.noteTemporary && listingIsCurrent(dir);
     int error = EEXIST;
     for (unsigned attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
@@ -1293,7 +1310,7 @@ void commitFiles(std::vector<DosFile>& files, CommitSync how) {
             releaseLock(d);
         }
         if (entries[i].placed)
-            changed[parentOf(d.hostPath)].second.push_back(std::filesystem::path(d.hostPath).filename().string());
+            changed[parentOf(d.hostPath)].second.emplace_back(lastNameOf(d.hostPath));
     }
     noteNewEntries(changed);
     if (failure && !failure->pending)

@@ -13,12 +13,23 @@ struct MemoryHost::Node {
     unsigned mode = 0644;
     std::int64_t modified = 0;
     std::string data;
+    // What the last sync put on disk: the data itself until it changes
+    // after that sync, so that a synced file is not held twice.
+    bool dataSynced = true;
     std::string syncedData;
     std::map<std::string, std::shared_ptr<Node>, std::less<>> entries;
     std::map<std::string, std::shared_ptr<Node>, std::less<>> syncedEntries;
 };
 
 namespace {
+
+// The data is about to change: what the last sync put on disk is kept
+// apart from it.
+void keepSynced(MemoryHost::Node& node) {
+    if (!node.dataSynced) return;
+    node.syncedData = node.data;
+    node.dataSynced = false;
+}
 
 // The parts of a path, "." and ".." taken out, as views into it, in
 // `parts` (whose storage is used again), so that a lookup copies no name.
@@ -76,7 +87,9 @@ void MemoryHost::crash() {
     endProcess();
     std::function<void(Node&)> restore = [&](Node& node) {
         if (!node.directory) {
-            node.data = node.syncedData;
+            if (!node.dataSynced) node.data = std::move(node.syncedData);
+            node.dataSynced = true;
+            node.syncedData.clear();
             return;
         }
         node.entries = node.syncedEntries;
@@ -99,10 +112,14 @@ void MemoryHost::touch(Node& node) {
     node.modified = clock;
 }
 
-int MemoryHost::step(const char* what, const std::string& path, bool fills) {
+int MemoryHost::step(const char* what, std::string_view path, bool fills, std::string_view second) {
     if (dead) return EIO;
     ++calls;
-    if (keepLog) log.push_back(std::string(what) + " " + path);
+    if (keepLog) {
+        std::string& entry = log.emplace_back(what);
+        entry.append(" ").append(path);
+        if (!second.empty()) entry.append(" ").append(second);
+    }
     if (killAt != 0 && calls == killAt) {
         dead = true;
         return EIO;
@@ -127,57 +144,64 @@ std::shared_ptr<MemoryHost::Node> MemoryHost::find(const std::string& path) cons
     return *held;
 }
 
-std::shared_ptr<MemoryHost::Node> MemoryHost::parentOf(const std::string& path, std::string& name,
-                                                       int& error) const {
+MemoryHost::Node* MemoryHost::parentOf(const std::string& path, std::string_view& name, int& error) const {
     thread_local std::vector<std::string_view> parts;
     viewsOf(path, parts);
     if (parts.empty()) {
         error = EBUSY;
         return nullptr;
     }
-    name.assign(parts.back());
+    name = parts.back();
     parts.pop_back();
-    const std::shared_ptr<Node>* held = &root;
+    Node* node = root.get();
     for (std::string_view part : parts) {
-        const Node& node = **held;
-        auto found = node.entries.find(part);
-        if (found == node.entries.end()) {
+        auto found = node->entries.find(part);
+        if (found == node->entries.end()) {
             error = ENOENT;
             return nullptr;
         }
-        held = &found->second;
-        if (!(*held)->directory) {
+        node = found->second.get();
+        if (!node->directory) {
             error = ENOTDIR;
             return nullptr;
         }
     }
     error = 0;
-    return *held;
+    return node;
 }
 
-void MemoryHost::putFile(const std::string& path, const std::string& bytes) {
-    std::vector<std::string> parts = partsOf(path);
-    std::string name = parts.back();
-    parts.pop_back();
-    std::string dir;
-    for (const std::string& p : parts) dir += "/" + p;
-    makeDirectories(dir.empty() ? "/" : dir);
+void MemoryHost::putFile(const std::string& path, std::string_view bytes) {
+    std::vector<std::string_view> parts;
+    viewsOf(path, parts);
+    makeDirectoriesOn(parts, parts.empty() ? 0 : parts.size() - 1);
     int error = 0;
-    std::shared_ptr<Node> parent = parentOf(path, name, error);
-    std::shared_ptr<Node>& node = parent->entries[name];
+    std::string_view name;
+    Node* parent = parentOf(path, name, error);
+    auto at = parent->entries.find(name);
+    if (at == parent->entries.end()) at = parent->entries.emplace(name, nullptr).first;
+    std::shared_ptr<Node>& node = at->second;
     if (!node || node->directory) node = newNode(false);
-    node->data = node->syncedData = bytes;
+    node->data = bytes;
+    node->dataSynced = true;
+    node->syncedData.clear();
     touch(*node);
     parent->syncedEntries = parent->entries;
 }
 
 void MemoryHost::makeDirectories(const std::string& path) {
-    std::shared_ptr<Node> node = root;
-    for (const std::string& part : partsOf(path)) {
-        std::shared_ptr<Node>& child = node->entries[part];
-        if (!child) child = newNode(true);
+    std::vector<std::string_view> parts;
+    viewsOf(path, parts);
+    makeDirectoriesOn(parts, parts.size());
+}
+
+void MemoryHost::makeDirectoriesOn(const std::vector<std::string_view>& parts, std::size_t count) {
+    Node* node = root.get();
+    for (std::size_t k = 0; k < count; ++k) {
+        auto at = node->entries.find(parts[k]);
+        if (at == node->entries.end()) at = node->entries.emplace(parts[k], nullptr).first;
+        if (!at->second) at->second = newNode(true);
         node->syncedEntries = node->entries;
-        node = child;
+        node = at->second.get();
     }
 }
 
@@ -239,24 +263,28 @@ int MemoryHost::open(const std::string& path, HostOpen how, unsigned mode, int& 
         if (node && node->directory) return EISDIR;
         if (node && how == HostOpen::CreateNew) return EEXIST;
         if (!node) {
-            std::string name;
+            std::string_view name;
             int error = 0;
-            std::shared_ptr<Node> parent = parentOf(path, name, error);
+            Node* parent = parentOf(path, name, error);
             if (!parent) return error;
             node = newNode(false);
             node->mode = mode & 07777;
-            parent->entries[name] = node;
+            parent->entries.emplace(name, node);
             touch(*parent);
         }
     }
     handle = nextHandle++;
     // A new file is locked by its writer from the start, as on the host.
-    handles[handle] = Handle{node, 0, how, how == HostOpen::CreateNew};
+    handles.emplace_back(handle, Handle{node, 0, how, how == HostOpen::CreateNew});
     return 0;
 }
 
+std::vector<std::pair<int, MemoryHost::Handle>>::iterator MemoryHost::findHandle(int handle) {
+    return std::find_if(handles.begin(), handles.end(), [handle](const auto& h) { return h.first == handle; });
+}
+
 int MemoryHost::lock(int handle, HostLock how) {
-    auto found = handles.find(handle);
+    auto found = findHandle(handle);
     if (int error = step("lock", "", false)) return error;
     if (found == handles.end()) return EBADF;
     if (how == HostLock::TryExclusive)
@@ -268,7 +296,7 @@ int MemoryHost::lock(int handle, HostLock how) {
 
 int MemoryHost::read(int handle, char* into, std::size_t size, std::size_t& got) {
     got = 0;
-    auto found = handles.find(handle);
+    auto found = findHandle(handle);
     if (int error = step("read", "", false)) return error;
     if (found == handles.end()) return EBADF;
     Handle& h = found->second;
@@ -284,10 +312,11 @@ int MemoryHost::read(int handle, char* into, std::size_t size, std::size_t& got)
 }
 
 int MemoryHost::write(int handle, const char* from, std::size_t size) {
-    auto found = handles.find(handle);
+    auto found = findHandle(handle);
     if (int error = step("write", "", size > 0)) return error;
     if (found == handles.end() || found->second.how == HostOpen::Read) return EBADF;
     Handle& h = found->second;
+    keepSynced(*h.node);
     std::string& data = h.node->data;
     if (h.how == HostOpen::Append) h.position = data.size();
     if (data.size() < h.position) data.resize(h.position, '\0');
@@ -299,25 +328,27 @@ int MemoryHost::write(int handle, const char* from, std::size_t size) {
 }
 
 int MemoryHost::truncate(int handle, std::uint64_t size) {
-    auto found = handles.find(handle);
+    auto found = findHandle(handle);
     if (int error = step("truncate", "", false)) return error;
     if (found == handles.end() || found->second.how == HostOpen::Read) return EBADF;
+    keepSynced(*found->second.node);
     found->second.node->data.resize(static_cast<std::size_t>(size), '\0');
     touch(*found->second.node);
     return 0;
 }
 
 int MemoryHost::sync(int handle) {
-    auto found = handles.find(handle);
+    auto found = findHandle(handle);
     if (int error = step("sync", "", false)) return error;
     if (found == handles.end()) return EBADF;
-    found->second.node->syncedData = found->second.node->data;
+    found->second.node->dataSynced = true;
+    found->second.node->syncedData.clear();
     return 0;
 }
 
 int MemoryHost::close(int handle) {
     if (dead) return EIO;
-    auto found = handles.find(handle);
+    auto found = findHandle(handle);
     if (found == handles.end()) return EBADF;
     // A close that fails still lets the handle go, as the host does.
     handles.erase(found);
@@ -333,9 +364,9 @@ void fillStatus(HostStatus& out, const MemoryHost::Node& node);
 int MemoryHost::status(const std::string& path, HostStatus& out, bool) {
     out = HostStatus{};
     if (int error = step("status", path, false)) return error;
-    std::string name;
+    std::string_view name;
     int error = 0;
-    std::shared_ptr<Node> parent = parentOf(path, name, error);
+    Node* parent = parentOf(path, name, error);
     if (!parent && error == EBUSY) {  // the root itself
         fillStatus(out, *root);
         return 0;
@@ -362,7 +393,7 @@ void fillStatus(HostStatus& out, const MemoryHost::Node& node) {
 }  // namespace
 
 int MemoryHost::handleStatus(int handle, HostStatus& out) {
-    auto found = handles.find(handle);
+    auto found = findHandle(handle);
     if (int error = step("handle-status", "", false)) return error;
     if (found == handles.end()) return EBADF;
     fillStatus(out, *found->second.node);
@@ -381,12 +412,12 @@ int MemoryHost::list(const std::string& directory, std::vector<HostEntry>& entri
 }
 
 int MemoryHost::rename(const std::string& from, const std::string& to) {
-    if (int error = step("rename", from + " " + to, false)) return error;
-    std::string fromName, toName;
+    if (int error = step("rename", from, false, to)) return error;
+    std::string_view fromName, toName;
     int error = 0;
-    std::shared_ptr<Node> fromDir = parentOf(from, fromName, error);
+    Node* fromDir = parentOf(from, fromName, error);
     if (!fromDir) return error;
-    std::shared_ptr<Node> toDir = parentOf(to, toName, error);
+    Node* toDir = parentOf(to, toName, error);
     if (!toDir) return error;
     auto found = fromDir->entries.find(fromName);
     if (found == fromDir->entries.end()) return ENOENT;
@@ -397,8 +428,15 @@ int MemoryHost::rename(const std::string& from, const std::string& to) {
         if (!target->second->directory && node->directory) return ENOTDIR;
         if (target->second->directory && !target->second->entries.empty()) return ENOTEMPTY;
     }
-    fromDir->entries.erase(fromName);
-    toDir->entries[toName] = node;
+    // The entry moves with its name changed, or takes the place of the
+    // target's.
+    auto moved = fromDir->entries.extract(found);
+    if (auto at = toDir->entries.find(toName); at != toDir->entries.end()) {
+        at->second = std::move(moved.mapped());
+    } else {
+        moved.key().assign(toName);
+        toDir->entries.insert(std::move(moved));
+    }
     touch(*fromDir);
     touch(*toDir);
     return 0;
@@ -406,9 +444,9 @@ int MemoryHost::rename(const std::string& from, const std::string& to) {
 
 int MemoryHost::remove(const std::string& path) {
     if (int error = step("remove", path, false)) return error;
-    std::string name;
+    std::string_view name;
     int error = 0;
-    std::shared_ptr<Node> parent = parentOf(path, name, error);
+    Node* parent = parentOf(path, name, error);
     if (!parent) return error;
     auto found = parent->entries.find(name);
     if (found == parent->entries.end()) return ENOENT;
@@ -435,7 +473,8 @@ int MemoryHost::syncFileSystem(const std::string& directory) {
     // Every file's data; the entries stay as their directories' syncs left them.
     std::function<void(Node&)> sync = [&](Node& n) {
         if (!n.directory) {
-            n.syncedData = n.data;
+            n.dataSynced = true;
+            n.syncedData.clear();
             return;
         }
         for (auto& [name, child] : n.entries) sync(*child);
@@ -446,12 +485,12 @@ int MemoryHost::syncFileSystem(const std::string& directory) {
 
 int MemoryHost::makeDirectory(const std::string& path) {
     if (int error = step("make-directory", path, true)) return error;
-    std::string name;
+    std::string_view name;
     int error = 0;
-    std::shared_ptr<Node> parent = parentOf(path, name, error);
+    Node* parent = parentOf(path, name, error);
     if (!parent) return error;
     if (parent->entries.count(name)) return EEXIST;
-    parent->entries[name] = newNode(true);
+    parent->entries.emplace(name, newNode(true));
     touch(*parent);
     return 0;
 }

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host_files.h"
@@ -57,7 +59,7 @@ struct MemoryHost final : HostFiles {
 
     // For setting up and checking, without counting calls; everything they
     // make is on disk at once.
-    void putFile(const std::string& path, const std::string& bytes);
+    void putFile(const std::string& path, std::string_view bytes);
     void makeDirectories(const std::string& path);
     std::optional<std::string> fileBytes(const std::string& path) const;
     // Every file below the directory by its path relative to it ("d/TANK.VHD").
@@ -97,7 +99,10 @@ private:
         bool locked = false;
     };
     std::shared_ptr<Node> root;
-    std::map<int, Handle> handles;
+    // The open handles with their numbers, in the order opened: a run holds
+    // a few at a time, so that opening one allocates nothing once the row
+    // has room.
+    std::vector<std::pair<int, Handle>> handles;
     int nextHandle = 3;
     std::int64_t clock = 1'000'000'000;
     bool dead = false;
@@ -105,10 +110,14 @@ private:
 
     // Counts the call; 0 to go on, or the error it fails with. `fills` marks
     // a call that a full disk refuses.
-    int step(const char* what, const std::string& path, bool fills);
+    int step(const char* what, std::string_view path, bool fills, std::string_view second = {});
     std::shared_ptr<Node> find(const std::string& path) const;
-    std::shared_ptr<Node> parentOf(const std::string& path, std::string& name, int& error) const;
+    std::vector<std::pair<int, Handle>>::iterator findHandle(int handle);
+    // The directory that holds the path's last name, which `name` views.
+    Node* parentOf(const std::string& path, std::string_view& name, int& error) const;
     std::shared_ptr<Node> newNode(bool directory);
+    // The first `count` parts of a path as directories, made where missing.
+    void makeDirectoriesOn(const std::vector<std::string_view>& parts, std::size_t count);
     void touch(Node& node);
 };
 
