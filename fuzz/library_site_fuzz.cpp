@@ -12,8 +12,7 @@
 #include "quickhelp_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const pd::QuickHelpRoot root = pd::readQuickHelpFiles(pd::fuzz::quickHelpSources(data, size));
-    const pd::LibrarySite site = pd::buildLibrarySite(root, {});
+    const pd::LibrarySite site = pd::buildLibrarySite(pd::readQuickHelpFiles(pd::fuzz::quickHelpSources(data, size)), {});
     std::set<std::string> fileNames;
     for (const pd::SitePage& page : site.pages) {
         if (page.fileName.empty()) pd::fuzz::fault("a page without a file name");

@@ -5,6 +5,7 @@
 // site from what it reads.)
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,16 @@
 
 namespace {
 
-// The lines of a file as views of its bytes (the sources outlive them).
+// The lines of a file as views of its bytes (the sources outlive them),
+// with room for all of them taken at once.
 std::vector<std::string_view> linesOf(std::string_view bytes) {
+    std::size_t count = 1;
+    for (const char* at = bytes.data(); (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(
+                                             bytes.data() + bytes.size() - at)))) != nullptr;
+         ++at)
+        ++count;
     std::vector<std::string_view> lines;
+    lines.reserve(count);
     while (!bytes.empty()) {
         std::size_t end = bytes.find('\n');
         std::string_view line = bytes.substr(0, end);
@@ -30,18 +38,20 @@ std::vector<std::string_view> linesOf(std::string_view bytes) {
 }
 
 const std::vector<std::string_view>* linesOfFile(const std::vector<pd::QuickHelpSource>& sources,
-                                            const std::vector<std::vector<std::string_view>>& lines,
-                                            const std::string& name) {
+                                                 const std::vector<std::vector<std::string_view>>& lines,
+                                                 const std::string& name) {
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (sources[i].fileName == name) return &lines[i];
     return nullptr;
 }
 
-void checkPlace(const pd::HelpPlace& place, const std::vector<pd::QuickHelpSource>& sources,
-                const std::vector<std::vector<std::string_view>>& lines) {
+const std::vector<std::string_view>& checkPlace(const pd::HelpPlace& place,
+                                                const std::vector<pd::QuickHelpSource>& sources,
+                                                const std::vector<std::vector<std::string_view>>& lines) {
     const auto* file = linesOfFile(sources, lines, place.fileName);
     if (!file) pd::fuzz::fault("a place names a file that was not read: " + place.fileName);
     if (place.line < 0 || place.line > static_cast<int>(file->size())) pd::fuzz::fault("a place beyond its file");
+    return *file;
 }
 
 }  // namespace
@@ -49,12 +59,12 @@ void checkPlace(const pd::HelpPlace& place, const std::vector<pd::QuickHelpSourc
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<pd::QuickHelpSource> sources = pd::fuzz::quickHelpSources(data, size);
     std::vector<std::vector<std::string_view>> lines;
+    lines.reserve(sources.size());
     for (const auto& source : sources) lines.push_back(linesOf(source.bytes));
 
     const pd::QuickHelpRoot root = pd::readQuickHelpFiles(sources);
     for (const pd::HelpContext& context : root.contexts) {
-        checkPlace(context.declared, sources, lines);
-        const auto* file = linesOfFile(sources, lines, context.declared.fileName);
+        const std::vector<std::string_view>* file = &checkPlace(context.declared, sources, lines);
         for (const pd::HelpLine& line : context.lines) {
             if (line.number < 1 || line.number > static_cast<int>(file->size()))
                 pd::fuzz::fault("a line number beyond its file");

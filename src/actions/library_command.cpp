@@ -50,7 +50,7 @@ void printWarning(std::ostream& err, const std::string& rootHost, const HelpWarn
     // The host path as the system names it; the message holds the files' text.
     err << "postdesign: " << joined(rootHost, w.place.fileName);
     if (w.place.line > 0) err << ":" << w.place.line;
-    err << ": " << utf8Text(w.message) << "\n";
+    err << ": " << utf8Text(w.message()) << "\n";
 }
 
 // The design files of the directories (host paths) in the order a resave

@@ -191,11 +191,11 @@ struct SiteBuilder {
             const int slot = kindIndexSlot(c.name);
             for (const HelpLine& line : c.lines) {
                 if (!line.link) continue;
-                const std::string& target = line.link->target;
+                const std::string target(line.link->target);
                 if (slot >= 0 && !isFixed(target) && !kindOfIndexed.count(target)) kindOfIndexed[target] = slot + 1;
                 if (fileOf.count(target)) continue;
                 const HelpPlace at{c.declared.fileName, line.number};
-                site.warnings.push_back({at, "the link \"" + withoutTrailingBlanks(line.link->text) +
+                site.warnings.push_back({at, {}, "the link \"" + withoutTrailingBlanks(line.link->text) +
                                                  "\" leads to the context \"" + withoutTrailingBlanks(target) +
                                                  "\", which no file declares"});
                 if (missingNames.insert(target).second) {
@@ -228,7 +228,7 @@ struct SiteBuilder {
         out += "<pre class=\"profile\">";
         for (const HelpLine& line : lines) {
             if (line.link) {
-                const std::string& file = fileOf[line.link->target];
+                const std::string& file = fileOf[std::string(line.link->target)];
                 const bool missing = file.starts_with("missing-");
                 out += htmlText(line.before) + "<a href=\"" + file + "\"" + (missing ? " class=\"missing\"" : "") +
                        ">" + htmlText(line.link->text) + "</a>";
@@ -549,19 +549,15 @@ struct SiteBuilder {
 };
 
 void digestContext(SiteDigests& digests, HelpContext& context) {
-    if (!isDesignContext(context)) {
-        // A line with a link is shown by its parts.
-        for (HelpLine& line : context.lines)
-            if (line.link) line.text = std::string();
-        return;
-    }
+    if (!isDesignContext(context)) return;
     digests.figures[context.declared.line] = profileFigures(context);
     digests.checks[context.declared.line] = checkOf(context);
-    // The links to fixed pages need nothing of the whole root: every fixed page is there.
+    // The links to fixed pages need nothing of the whole root: every fixed
+    // page is there. Only the other links stay, with only their own text.
     std::vector<HelpLine> links;
-    for (HelpLine& line : context.lines)
-        if (line.link && !isFixedContext(line.link->target)) links.push_back(std::move(line));
-    context.lines = std::move(links);
+    for (const HelpLine& line : context.lines)
+        if (line.link && !isFixedContext(line.link->target)) links.push_back(line);
+    keepLines(context, std::move(links));
 }
 
 LibrarySiteMaker::LibrarySiteMaker(QuickHelpRoot root, std::vector<std::string> missingFiles,
@@ -635,9 +631,9 @@ struct HeldPages final : PageSink {
 
 }  // namespace
 
-LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
+LibrarySite buildLibrarySite(QuickHelpRoot root, const std::vector<std::string>& missingFiles,
                              const std::vector<DesignFileName>& designFiles) {
-    LibrarySiteMaker maker(root, missingFiles, designFiles);
+    LibrarySiteMaker maker(std::move(root), missingFiles, designFiles);
     LibrarySite site;
     HeldPages sink(site);
     maker.makePages(sink);

@@ -41,7 +41,7 @@ struct DesignFileName {
 // that were not found; their pages say so. Each design page names the
 // design file of its name among `designFiles` (listed in the order a resave
 // goes through them); a name that several of them hold gets a page for each.
-LibrarySite buildLibrarySite(const QuickHelpRoot& root, const std::vector<std::string>& missingFiles,
+LibrarySite buildLibrarySite(QuickHelpRoot root, const std::vector<std::string>& missingFiles,
                              const std::vector<DesignFileName>& designFiles = {});
 
 // Where the pages go as they are made: each page's text in pieces between

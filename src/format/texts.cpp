@@ -1,7 +1,23 @@
 // Pure helpers on texts: letter case, trailing blanks, directory specs.
 #include "format/texts.h"
 
+#include <cstring>
+
 namespace pd {
+
+std::size_t findText(std::string_view text, std::string_view part, std::size_t from) {
+    if (from > text.size()) return std::string_view::npos;
+    if (part.empty()) return from;
+    const char* at = text.data() + from;
+    const char* const end = text.data() + text.size();
+    while (static_cast<std::size_t>(end - at) >= part.size()) {
+        at = static_cast<const char*>(std::memchr(at, part[0], static_cast<std::size_t>(end - at) - part.size() + 1));
+        if (!at) break;
+        if (std::memcmp(at + 1, part.data() + 1, part.size() - 1) == 0) return static_cast<std::size_t>(at - text.data());
+        ++at;
+    }
+    return std::string_view::npos;
+}
 
 std::string upperCase(std::string_view text) {
     std::string result(text);

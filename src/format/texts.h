@@ -6,6 +6,10 @@
 
 namespace pd {
 
+// The first place of `part` in `text` at or after `from`, npos when it is
+// not there. The library's scan finds each candidate first byte, so a long
+// line without the part costs one pass over it.
+std::size_t findText(std::string_view text, std::string_view part, std::size_t from = 0);
 // Only the letters a to z change.
 std::string upperCase(std::string_view text);
 // The text without the characters of `set` at its end, at its start, or at

@@ -73,7 +73,7 @@ std::optional<double> moneyAmount(std::string_view text) {
 
 void readTitle(const HelpContext& context, ProfileFigures& f) {
     if (context.lines.empty()) return;
-    const std::string& title = context.lines.front().text;
+    const std::string_view title = context.lines.front().text;
     // The label field, the design name with its blanks, "  TL ", the code, "  ", the cost.
     // A title shorter than its label field (a damaged context) holds nothing.
     const auto holdsAt = [&title](std::size_t position, std::string_view text) {
@@ -129,7 +129,7 @@ std::string creditDate(const std::vector<HelpLine>& lines) {
         if (!line.text.starts_with("Craft designed by ")) continue;
         const std::size_t at = line.text.rfind(" on ");
         if (at == std::string::npos) return "";
-        std::string date = line.text.substr(at + 4);
+        std::string date(line.text.substr(at + 4));
         date.erase(0, date.find_first_not_of(' '));
         date.erase(date.find_last_not_of(' ') + 1);
         return date;

@@ -1,8 +1,8 @@
 #include "profile/quickhelp_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
-#include <iterator>
 
 #include "format/texts.h"
 #include "profile/quickhelp.h"
@@ -21,7 +21,16 @@ int indexSlot(std::string_view fileName) {
 
 bool isFeederFile(std::string_view fileName) { return upperCase(fileName) == feederFileName; }
 
-bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+// Compared with a row of blanks a block at a time, not character by character.
+bool isBlank(std::string_view text) {
+    static constexpr std::string_view blanks = "                                ";
+    while (!text.empty()) {
+        const std::size_t block = std::min(text.size(), blanks.size());
+        if (std::memcmp(text.data(), blanks.data(), block) != 0) return false;
+        text.remove_prefix(block);
+    }
+    return true;
+}
 
 // A context's name as a message shows it: without its trailing blanks.
 std::string_view shownName(std::string_view name) {
@@ -43,60 +52,86 @@ std::string message(std::initializer_list<std::string_view> pieces) {
 
 std::optional<HelpLinkParts> lineLink(std::string_view line, bool* broken) {
     if (broken) *broken = false;
-    const std::size_t start = line.find(linkStart);
+    const std::size_t start = findText(line, linkStart);
     if (start == std::string_view::npos) return std::nullopt;
     const std::size_t textStart = start + linkStart.size();
-    const std::size_t middle = line.find(linkMiddle, textStart);
+    const std::size_t middle = findText(line, linkMiddle, textStart);
     if (middle == std::string_view::npos) {
         if (broken) *broken = true;
         return std::nullopt;
     }
-    return HelpLinkParts{line.substr(0, start), line.substr(textStart, middle - textStart),
-                         line.substr(middle + linkMiddle.size())};
+    // Both marks lie within the line, so the parts are taken without checks.
+    const char* const at = line.data();
+    const std::size_t targetStart = middle + linkMiddle.size();
+    return HelpLinkParts{std::string_view(at, start), std::string_view(at + textStart, middle - textStart),
+                         std::string_view(at + targetStart, line.size() - targetStart)};
 }
 
-void QuickHelpReader::warn(int line, std::string message) {
-    root.warnings.push_back({{fileName_, line}, std::move(message)});
+// Faults come in numbers in a damaged root: room for several at once.
+void QuickHelpReader::addWarning(HelpWarning&& warning) {
+    if (root.warnings.capacity() == 0) root.warnings.reserve(16);
+    root.warnings.push_back(std::move(warning));
 }
 
-HelpLine& QuickHelpReader::addParsedLine(int number, std::string_view text) {
-    HelpLine& line = lines_.emplace_back();
+void QuickHelpReader::warn(int line, std::string_view fixed) { addWarning({{fileName_, line}, fixed, {}}); }
+
+void QuickHelpReader::warnMade(int line, std::string made) { addWarning({{fileName_, line}, {}, std::move(made)}); }
+
+const QuickHelpReader::Pending& QuickHelpReader::addParsedLine(int number, std::string_view text, bool& broken) {
+    Pending& line = lines_.emplace_back();
     line.number = number;
-    line.text = text;
-    bool broken = false;
+    line.start = text_.size();
+    line.size = text.size();
+    line.link = false;
+    text_ += text;
     if (const std::optional<HelpLinkParts> parts = lineLink(text, &broken)) {
-        line.before = parts->before;
-        line.link = HelpLink{std::string(parts->text), std::string(parts->target)};
+        line.link = true;
+        line.beforeSize = parts->before.size();
+        line.textStart = static_cast<std::size_t>(parts->text.data() - text.data());
+        line.textSize = parts->text.size();
+        line.targetStart = static_cast<std::size_t>(parts->target.data() - text.data());
     }
     if (broken) warn(number, "a link without its target (\"\\b\\v\" is missing)");
     return line;
 }
 
+std::size_t& QuickHelpReader::slotOf(std::string_view name) {
+    const std::size_t mask = byName_.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>{}(name) & mask;; at = (at + 1) & mask) {
+        std::size_t& slot = byName_[at];
+        if (slot == 0 || root.contexts[slot - 1].name == name) return slot;
+    }
+}
+
 // Adds a context; a name declared before is replaced by the later one.
-void QuickHelpReader::add(HelpContext context) {
+void QuickHelpReader::add(HelpContext&& context) {
     if (digest) digest(context);
     if (each) {
         each(std::move(context));
         return;
     }
-    auto found = byName_.find(context.name);
-    if (found == byName_.end()) {
-        byName_.emplace(context.name, root.contexts.size());
+    if (2 * (root.contexts.size() + 1) > byName_.size()) {
+        byName_.assign(std::max<std::size_t>(16, 2 * byName_.size()), 0);
+        for (std::size_t i = 0; i < root.contexts.size(); ++i) slotOf(root.contexts[i].name) = i + 1;
+    }
+    std::size_t& slot = slotOf(context.name);
+    if (slot == 0) {
+        slot = root.contexts.size() + 1;
+        if (root.contexts.capacity() == 0) root.contexts.reserve(8);
         root.contexts.push_back(std::move(context));
         return;
     }
-    HelpContext& old = root.contexts[found->second];
-    root.warnings.push_back({context.declared,
-                             message({"the context \"", shownName(context.name), "\" is declared again (first at ",
-                                      old.declared.fileName, " line ", std::to_string(old.declared.line),
-                                      "); the later one is used"})});
+    HelpContext& old = root.contexts[slot - 1];
+    addWarning({context.declared, {},
+                message({"the context \"", shownName(context.name), "\" is declared again (first at ",
+                         old.declared.fileName, " line ", std::to_string(old.declared.line), "); the later one is used"})});
     context.replaced = std::move(old.replaced);
     context.replaced.push_back(old.declared);
     context.earlier = std::move(old.earlier);
     old.earlier.clear();
     old.replaced.clear();
     context.earlier.push_back(std::move(old));
-    root.contexts[found->second] = std::move(context);
+    old = std::move(context);
 }
 
 void QuickHelpReader::startFile(std::string fileName) {
@@ -108,6 +143,7 @@ void QuickHelpReader::startFile(std::string fileName) {
     seen_.clear();
     context_.reset();
     lines_.clear();
+    text_.clear();
     // An index file's lines form the context of its kind.
     if (slot_ >= 0) {
         context_.emplace();
@@ -118,12 +154,16 @@ void QuickHelpReader::startFile(std::string fileName) {
 
 void QuickHelpReader::addLine(std::string_view text) {
     const int number = ++number_;
+    bool broken = false;
     if (slot_ >= 0) {
-        const HelpLine& line = addParsedLine(number, text);
+        const Pending& line = addParsedLine(number, text, broken);
         if (line.link) {
             // An index line repeated word for word is kept once.
-            if (!seen_.emplace(text).second) lines_.pop_back();
-        } else if (!isBlank(text) && text.find(linkStart) == std::string_view::npos) {
+            if (!seen_.emplace(text).second) {
+                text_.resize(line.start);
+                lines_.pop_back();
+            }
+        } else if (!broken && !isBlank(text)) {
             warn(number, "an index line without its link");
         }
         return;
@@ -134,7 +174,7 @@ void QuickHelpReader::addLine(std::string_view text) {
         context_->name = std::string(text.substr(contextHeading.size()));
         context_->declared = {fileName_, number};
     } else if (context_) {
-        addParsedLine(number, text);
+        addParsedLine(number, text, broken);
     } else if (!isBlank(text) && strayFrom_ == 0) {
         strayFrom_ = number;
     }
@@ -143,21 +183,66 @@ void QuickHelpReader::addLine(std::string_view text) {
 void QuickHelpReader::finishContext() {
     if (!context_) return;
     if (feeder_ && slot_ < 0) {
-        const auto& lines = lines_;
-        const bool closed = !lines.empty() && lines.back().link && lines.back().link->target == mainIndexContext &&
-                            lines.back().before.empty();
+        bool closed = false;
+        if (!lines_.empty() && lines_.back().link && lines_.back().beforeSize == 0) {
+            const Pending& last = lines_.back();
+            closed = std::string_view(text_).substr(last.start + last.targetStart, last.size - last.targetStart) ==
+                     mainIndexContext;
+        }
         if (!closed) {
             context_->cutShort = true;
-            warn(context_->declared.line, message({"the context \"", shownName(context_->name),
+            warnMade(context_->declared.line, message({"the context \"", shownName(context_->name),
                                                    "\" ends without its closing links (the file was cut inside it)"}));
         }
     }
     HelpContext context = std::move(*context_);
     context_.reset();
+    // The lines' text moves to the context in one piece, and each line
+    // becomes views into it.
+    if (!text_.empty()) {
+        context.text = std::make_unique_for_overwrite<char[]>(text_.size());
+        std::memcpy(context.text.get(), text_.data(), text_.size());
+    }
+    const char* const base = context.text.get();
     context.lines.reserve(lines_.size());
-    std::move(lines_.begin(), lines_.end(), std::back_inserter(context.lines));
+    for (const Pending& p : lines_) {
+        HelpLine& line = context.lines.emplace_back();
+        line.number = p.number;
+        if (p.size == 0) continue;
+        const char* const at = base + p.start;
+        line.text = std::string_view(at, p.size);
+        if (p.link) {
+            line.before = std::string_view(at, p.beforeSize);
+            line.link = HelpLink{std::string_view(at + p.textStart, p.textSize),
+                                 std::string_view(at + p.targetStart, p.size - p.targetStart)};
+        }
+    }
     lines_.clear();
+    text_.clear();
     add(std::move(context));
+}
+
+void keepLines(HelpContext& context, std::vector<HelpLine> kept) {
+    // The text of each kept line, one after another; its other views lie
+    // within it and keep their places there.
+    std::size_t size = 0;
+    for (const HelpLine& line : kept) size += line.text.size();
+    std::unique_ptr<char[]> text = size ? std::make_unique_for_overwrite<char[]>(size) : nullptr;
+    std::size_t at = 0;
+    const auto moved = [](std::string_view view, std::string_view from, const char* to) {
+        return view.empty() ? std::string_view() : std::string_view(to + (view.data() - from.data()), view.size());
+    };
+    for (HelpLine& line : kept) {
+        if (line.text.empty()) continue;
+        char* const to = text.get() + at;
+        std::memcpy(to, line.text.data(), line.text.size());
+        line.before = moved(line.before, line.text, to);
+        if (line.link) line.link = HelpLink{moved(line.link->text, line.text, to), moved(line.link->target, line.text, to)};
+        line.text = std::string_view(to, line.text.size());
+        at += line.text.size();
+    }
+    context.lines = std::move(kept);
+    context.text = std::move(text);
 }
 
 void QuickHelpReader::endFile() {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,23 +27,27 @@ struct HelpPlace {
     int line = 0;
 };
 
-// A fault of the input, with the place where it was found.
+// A fault of the input, with the place where it was found, told in a fixed
+// text of the program or in one made for it.
 struct HelpWarning {
     HelpPlace place;
-    std::string message;
+    std::string_view fixed;  // a text that lasts as long as the program
+    std::string made;
+    std::string_view message() const { return made.empty() ? fixed : std::string_view(made); }
 };
 
 struct HelpLink {
-    std::string text;    // what the link shows
-    std::string target;  // the context it leads to, trailing blanks kept
+    std::string_view text;    // what the link shows
+    std::string_view target;  // the context it leads to, trailing blanks kept
 };
 
 // A line as the file holds it (without its line end). A line with a link is
 // `before`, then the link; the link's target runs to the end of the line.
+// Its texts are views into the text of its context.
 struct HelpLine {
     int number = 0;
-    std::string text;
-    std::string before;
+    std::string_view text;
+    std::string_view before;
     std::optional<HelpLink> link;
 };
 
@@ -51,6 +55,9 @@ struct HelpContext {
     std::string name;
     HelpPlace declared;  // the heading line; line 0 for a kind index, which its file implies
     std::vector<HelpLine> lines;
+    // The lines' text in one piece, which their views point into: it stays
+    // where it is when the context moves, so a context is moved, never copied.
+    std::unique_ptr<char[]> text;
     // A context of the feeder file that is not closed by its link back to the
     // main index: the file was cut inside it.
     bool cutShort = false;
@@ -60,6 +67,11 @@ struct HelpContext {
     // designs of one name in several files each leave one.
     std::vector<HelpContext> earlier;
 };
+
+// Keeps `kept` (some of the context's lines) as its lines, with a text that
+// holds only theirs: the rest of the context's text is freed. A kept line's
+// `before` and link lie within its `text`, as the reader makes them.
+void keepLines(HelpContext& context, std::vector<HelpLine> kept);
 
 struct QuickHelpRoot {
     std::vector<HelpContext> contexts;  // in the order of the sources and of their headings
@@ -103,7 +115,11 @@ public:
     void endFile();
 
 private:
-    std::map<std::string, std::size_t> byName_;
+    // The places of root.contexts by name, an open-addressing table of
+    // place + 1 (0 for a free slot), its size a power of two at most half
+    // full: adding a context allocates nothing but the table's growth.
+    std::vector<std::size_t> byName_;
+    std::size_t& slotOf(std::string_view name);
     std::string fileName_;
     int slot_ = -1;  // the kind index the file is, -1 for a file of contexts
     bool feeder_ = false;
@@ -111,13 +127,25 @@ private:
     int strayFrom_ = 0;
     std::optional<HelpContext> context_;
     // The lines of the open context, given to it whole when it is complete:
-    // the buffer is kept from one context to the next.
-    std::vector<HelpLine> lines_;
+    // their places in `text_`, which holds their bytes one after another.
+    // Both buffers are kept from one context to the next.
+    struct Pending {
+        int number;
+        std::size_t start, size;  // the line in text_
+        // With a link: the sizes of what comes before it and of its text,
+        // and where its target starts within the line.
+        bool link;
+        std::size_t beforeSize, textStart, textSize, targetStart;
+    };
+    std::vector<Pending> lines_;
+    std::string text_;
     std::set<std::string> seen_;  // an index file's lines with a link
 
-    void warn(int line, std::string message);
-    HelpLine& addParsedLine(int number, std::string_view text);
-    void add(HelpContext context);
+    void addWarning(HelpWarning&& warning);
+    void warn(int line, std::string_view fixed);
+    void warnMade(int line, std::string made);
+    const Pending& addParsedLine(int number, std::string_view text, bool& broken);
+    void add(HelpContext&& context);
     void finishContext();
 };
 

@@ -23,7 +23,7 @@ const HelpContext* find(const QuickHelpRoot& r, const std::string& name) {
 std::string warningsOf(const QuickHelpRoot& r) {
     std::string text;
     for (const HelpWarning& w : r.warnings)
-        text += w.place.fileName + ":" + std::to_string(w.place.line) + ": " + w.message + "\n";
+        text += w.place.fileName + ":" + std::to_string(w.place.line) + ": " + std::string(w.message()) + "\n";
     return text;
 }
 
@@ -90,6 +90,66 @@ TEST(QuickHelpReader, BrokenInputGivesOneWarningEachWithFileAndLine) {
     QuickHelpRoot cut = readQuickHelpFiles(cases[1].files);
     EXPECT_TRUE(find(cut, "B")->cutShort);
     EXPECT_EQ(find(cut, "B")->lines.back().text, "HULL:  3/9, Displa");
+}
+
+// A root of many contexts, some declared again: each keeps its own lines
+// and links however the contexts move while the root grows, and the
+// earlier declarations keep theirs.
+TEST(QuickHelpReader, ManyContextsKeepTheirLinesAndTheirEarlierDeclarations) {
+    const std::string closing = "\\a\\bMain Index\\b\\vh.contents";
+    auto contextOf = [&](int i, const std::string& version) {
+        const std::string name = "Design " + std::to_string(i) + std::string(20, ' ');
+        return crlf({".context " + name, version + " profile of design " + std::to_string(i),
+                     "  \\a\\bDesign " + std::to_string(i + 1) + "\\b\\vDesign " + std::to_string(i + 1), closing});
+    };
+    std::string feeder;
+    for (int i = 0; i < 100; ++i) feeder += contextOf(i, "first");
+    for (int i : {5, 50, 99, 5}) feeder += contextOf(i, "later");
+    const QuickHelpRoot r = readQuickHelpFiles({{"VEHQH.TXT", feeder}});
+    ASSERT_EQ(r.contexts.size(), 100u);
+    EXPECT_EQ(r.warnings.size(), 4u);
+    for (int i = 0; i < 100; ++i) {
+        const HelpContext& c = r.contexts[static_cast<std::size_t>(i)];
+        ASSERT_EQ(c.name, "Design " + std::to_string(i) + std::string(20, ' '));
+        ASSERT_EQ(c.lines.size(), 3u);
+        const bool later = i == 5 || i == 50 || i == 99;
+        EXPECT_EQ(c.lines[0].text, (later ? "later" : "first") + std::string(" profile of design ") + std::to_string(i));
+        ASSERT_TRUE(c.lines[1].link);
+        EXPECT_EQ(c.lines[1].before, "  ");
+        EXPECT_EQ(c.lines[1].link->target, "Design " + std::to_string(i + 1));
+        EXPECT_EQ(c.earlier.size(), i == 5 ? 2u : later ? 1u : 0u);
+        for (const HelpContext& e : c.earlier) {
+            EXPECT_EQ(e.lines[0].text, (&e == &c.earlier.front() ? "first" : "later") +
+                                           std::string(" profile of design ") + std::to_string(i));
+            EXPECT_EQ(e.lines[2].link->target, "h.contents");
+        }
+    }
+    EXPECT_EQ(r.contexts[5].replaced.size(), 2u);
+}
+
+// Lines kept out of a context get a text of their own: they read the same
+// once the context's first text is gone.
+TEST(QuickHelpReader, KeptLinesReadTheSameWithTheirOwnText) {
+    const std::string closing = "\\a\\bMain Index\\b\\vh.contents";
+    QuickHelpRoot r = readQuickHelpFiles(
+        {{"VEHQH.TXT", crlf({".context " + tank, "title", "", "x \\a\\bNext\\b\\vOther design", closing})}});
+    ASSERT_EQ(r.contexts.size(), 1u);
+    HelpContext& c = r.contexts[0];
+    std::vector<HelpLine> kept = {c.lines[3], c.lines[1], c.lines[2]};
+    keepLines(c, kept);
+    ASSERT_EQ(c.lines.size(), 3u);
+    EXPECT_EQ(c.lines[0].number, 5);
+    EXPECT_EQ(c.lines[0].text, closing);
+    EXPECT_EQ(c.lines[0].link->text, "Main Index");
+    EXPECT_EQ(c.lines[0].link->target, "h.contents");
+    EXPECT_EQ(c.lines[1].text, "");
+    EXPECT_EQ(c.lines[2].before, "x ");
+    EXPECT_EQ(c.lines[2].link->text, "Next");
+    EXPECT_EQ(c.lines[2].link->target, "Other design");
+    for (const HelpLine& line : c.lines) {
+        if (line.text.empty()) continue;
+        EXPECT_TRUE(line.text.data() >= c.text.get() && line.text.data() < c.text.get() + 64) << line.text;
+    }
 }
 
 // Profile lines as the writer lays them out (two of the sample designs, cut
