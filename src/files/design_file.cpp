@@ -484,15 +484,13 @@ struct DesignText {
     void item(std::string_view value, std::size_t width, const char* what) {
         const std::string_view kept = value.substr(0, width);
         char* out = room(width + 2);
-        std::size_t length = 0;
-        for (char ch : kept) {
-            // Both line ends lie below the blank: one test for nearly every character.
-            if (static_cast<unsigned char>(ch) <= '\r' && (ch == '\r' || ch == '\n'))
+        if (!kept.empty()) {
+            if (std::memchr(kept.data(), '\r', kept.size()) || std::memchr(kept.data(), '\n', kept.size()))
                 throw PlatformError("cannot write", path, "", std::string(what) + " holds a line end (CR or LF)");
-            out[length++] = ch;
+            std::memcpy(out, kept.data(), kept.size());
         }
-        while (length < width) out[length++] = ' ';
-        endLine(out, length);
+        std::memset(out + kept.size(), ' ', width - kept.size());
+        endLine(out, width);
     }
 
 private:

@@ -47,6 +47,21 @@ Significant significantDigits(double magnitude, int digits) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
                                       digits - 1);
     Significant s;
+    // The form is "d", or "d." and digits - 1 more, then "e", a sign and the
+    // exponent: its digits are taken in one piece.
+    const std::size_t mantissa = digits > 1 ? static_cast<std::size_t>(digits) + 1 : 1;
+    if (digits >= 1 && static_cast<std::size_t>(digits) <= sizeof s.digits &&
+        static_cast<std::size_t>(result.ptr - buffer) > mantissa + 2 && buffer[mantissa] == 'e') {
+        s.digits[0] = buffer[0];
+        if (digits > 1) std::memcpy(s.digits + 1, buffer + 2, static_cast<std::size_t>(digits) - 1);
+        s.count = static_cast<std::size_t>(digits);
+        const char* exponent = buffer + mantissa + 1;
+        const bool negative = *exponent == '-';
+        std::from_chars(exponent + 1, result.ptr, s.exponent);
+        if (negative) s.exponent = -s.exponent;
+        while (s.count > 1 && s.digits[s.count - 1] == '0') --s.count;
+        return s;
+    }
     const char* p = buffer;
     for (; p < result.ptr && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9' && s.count < sizeof s.digits) s.digits[s.count++] = *p;
