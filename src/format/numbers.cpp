@@ -42,36 +42,19 @@ struct Significant {
 };
 
 Significant significantDigits(double magnitude, int digits) {
-    // "d.ddddde+XX": the correctly rounded scientific form (ties to even).
+    Significant s;
+    s.count = static_cast<std::size_t>(std::clamp(digits, 1, static_cast<int>(sizeof s.digits)));
+    // The correctly rounded scientific form (ties to even) of a magnitude
+    // that is finite and not 0: "d", or "d." and count - 1 more digits, then
+    // "e", a sign and the exponent. The digits are taken in one piece.
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                      digits - 1);
-    Significant s;
-    // The form is "d", or "d." and digits - 1 more, then "e", a sign and the
-    // exponent: its digits are taken in one piece.
-    const std::size_t mantissa = digits > 1 ? static_cast<std::size_t>(digits) + 1 : 1;
-    if (digits >= 1 && static_cast<std::size_t>(digits) <= sizeof s.digits &&
-        static_cast<std::size_t>(result.ptr - buffer) > mantissa + 2 && buffer[mantissa] == 'e') {
-        s.digits[0] = buffer[0];
-        if (digits > 1) std::memcpy(s.digits + 1, buffer + 2, static_cast<std::size_t>(digits) - 1);
-        s.count = static_cast<std::size_t>(digits);
-        const char* exponent = buffer + mantissa + 1;
-        const bool negative = *exponent == '-';
-        std::from_chars(exponent + 1, result.ptr, s.exponent);
-        if (negative) s.exponent = -s.exponent;
-        while (s.count > 1 && s.digits[s.count - 1] == '0') --s.count;
-        return s;
-    }
-    const char* p = buffer;
-    for (; p < result.ptr && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9' && s.count < sizeof s.digits) s.digits[s.count++] = *p;
-    if (p < result.ptr) {
-        ++p;
-        const bool negative = *p == '-';
-        if (*p == '-' || *p == '+') ++p;
-        std::from_chars(p, result.ptr, s.exponent);
-        if (negative) s.exponent = -s.exponent;
-    }
+                                      static_cast<int>(s.count) - 1);
+    s.digits[0] = buffer[0];
+    if (s.count > 1) std::memcpy(s.digits + 1, buffer + 2, s.count - 1);
+    const char* sign = buffer + (s.count > 1 ? s.count + 1 : 1) + 1;
+    std::from_chars(sign + 1, result.ptr, s.exponent);
+    if (*sign == '-') s.exponent = -s.exponent;
     while (s.count > 1 && s.digits[s.count - 1] == '0') --s.count;
     return s;
 }

@@ -27,9 +27,13 @@ std::string upperCase(std::string_view text) {
     return result;
 }
 
-std::string withoutTrailing(std::string_view text, std::string_view set) {
+std::string_view withoutTrailingView(std::string_view text, std::string_view set) {
     const std::size_t end = text.find_last_not_of(set);
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+std::string withoutTrailing(std::string_view text, std::string_view set) {
+    return std::string(withoutTrailingView(text, set));
 }
 
 std::string withoutLeading(std::string_view text, std::string_view set) {

@@ -15,6 +15,8 @@ std::string upperCase(std::string_view text);
 // The text without the characters of `set` at its end, at its start, or at
 // both ends; by default blanks.
 std::string withoutTrailing(std::string_view text, std::string_view set = " ");
+// The same as a view into the text.
+std::string_view withoutTrailingView(std::string_view text, std::string_view set = " ");
 std::string withoutLeading(std::string_view text, std::string_view set = " ");
 std::string withoutBlanksAround(std::string_view text);
 // The text without its trailing blanks.

@@ -32,12 +32,6 @@ bool isBlank(std::string_view text) {
     return true;
 }
 
-// A context's name as a message shows it: without its trailing blanks.
-std::string_view shownName(std::string_view name) {
-    const std::size_t end = name.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
-}
-
 // A message made of its pieces in one string, sized once.
 std::string message(std::initializer_list<std::string_view> pieces) {
     std::size_t size = 0;
@@ -123,7 +117,7 @@ void QuickHelpReader::add(HelpContext&& context) {
     }
     HelpContext& old = root.contexts[slot - 1];
     addWarning({context.declared, {},
-                message({"the context \"", shownName(context.name), "\" is declared again (first at ",
+                message({"the context \"", withoutTrailingView(context.name), "\" is declared again (first at ",
                          old.declared.fileName, " line ", std::to_string(old.declared.line), "); the later one is used"})});
     context.replaced = std::move(old.replaced);
     context.replaced.push_back(old.declared);
@@ -191,7 +185,7 @@ void QuickHelpReader::finishContext() {
         }
         if (!closed) {
             context_->cutShort = true;
-            warnMade(context_->declared.line, message({"the context \"", shownName(context_->name),
+            warnMade(context_->declared.line, message({"the context \"", withoutTrailingView(context_->name),
                                                    "\" ends without its closing links (the file was cut inside it)"}));
         }
     }
