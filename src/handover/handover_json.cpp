@@ -455,24 +455,6 @@ void appendJsonString(std::string& out, std::string_view utf8) {
 
 namespace {
 
-constexpr std::uint64_t eachByte(unsigned char c) { return 0x0101010101010101u * c; }
-
-// Of a word of eight bytes: the high bit set in each byte below `n` (at
-// most 0x80), and perhaps in bytes above such a one, as the borrow runs on;
-// so zero exactly when no byte is below `n`.
-constexpr std::uint64_t bytesBelow(std::uint64_t word, unsigned char n) {
-    return (word - eachByte(n)) & ~word & eachByte(0x80);
-}
-
-// Whether each of eight bytes stands for itself in a JSON string: printable
-// ASCII other than the quote and the backslash (0x7F included). One test of
-// the whole word, not one a byte.
-constexpr bool allPlain(std::uint64_t word) {
-    const std::uint64_t special = (word & eachByte(0x80)) | bytesBelow(word, 0x20) |
-                                  bytesBelow(word ^ eachByte('"'), 1) | bytesBelow(word ^ eachByte('\\'), 1);
-    return special == 0;
-}
-
 char* putEach(char* out, const char* at, const char* end, const JsonForms& forms) {
     for (; at != end; ++at) {
         const JsonForm& form = forms.of[static_cast<unsigned char>(*at)];
@@ -481,9 +463,6 @@ char* putEach(char* out, const char* at, const char* end, const JsonForms& forms
     }
     return out;
 }
-
-// Eight bytes of code 0, the padding of a fixed text never set.
-constexpr char eightNuls[] = "\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000";
 
 }  // namespace
 
@@ -497,12 +476,12 @@ char* putCp437JsonString(char* out, std::string_view cp437) {
     for (; end - at >= 8; at += 8) {
         std::uint64_t word;
         std::memcpy(&word, at, sizeof word);
-        if (allPlain(word)) {
+        if (stopsIn(word) == 0) {
             std::memcpy(out, at, 8);
             out += 8;
         } else if (word == 0) {
-            std::memcpy(out, eightNuls, 48);
-            out += 48;
+            std::memcpy(out, eightNulEscapes.data(), eightNulEscapes.size());
+            out += eightNulEscapes.size();
         } else {
             out = putEach(out, at, at + 8, forms);
         }
@@ -513,7 +492,7 @@ char* putCp437JsonString(char* out, std::string_view cp437) {
     if (const std::size_t tail = static_cast<std::size_t>(end - at); tail > 0 && cp437.size() >= 8) {
         std::uint64_t last;
         std::memcpy(&last, end - 8, sizeof last);
-        if (allPlain(last)) {
+        if (stopsIn(last) == 0) {
             std::memcpy(out - (8 - tail), end - 8, 8);
             out += tail;
             at = end;

@@ -16,6 +16,21 @@ namespace pd::handover {
 // Objects keep the order of their keys, so unknown objects go back as they came.
 using Json = nlohmann::ordered_json;
 
+// Of eight bytes of a JSON string read as one word: a mark on the high bit
+// of each byte that ends the plain run (a quote, a backslash, a control
+// character, or a byte of a character beyond ASCII). The lowest mark is
+// exact (a byte below it is plain and borrows nothing), and a word of plain
+// bytes has none.
+inline std::uint64_t stopsIn(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    const auto zeroBytes = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    return (w & highs) | ((w - 0x20 * ones) & ~w & highs) | zeroBytes(w ^ ('"' * ones)) | zeroBytes(w ^ ('\\' * ones));
+}
+
+// Eight characters of code 0 as a JSON string holds them: the padding of a
+// fixed text never set.
+inline constexpr std::string_view eightNulEscapes = "\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000";
+
 // Values nested deeper than this are refused.
 inline constexpr std::size_t deepestNesting = 256;
 

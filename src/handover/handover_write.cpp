@@ -518,7 +518,9 @@ std::size_t estimatedSize(const DesignState& state) {
     return e.size + SizeEstimate::ofUnknownKeys(state.unknown) + 8;
 }
 
+// Every kept unknown key is checked before anything is written.
 void putState(JsonWriter& out, const DesignState& state) {
+    checkAllUnknownKeys(state);
     out.startObject(blockStyle);
     handover::visitState(out, state);
     out.unknownKeys(state.unknown);
@@ -528,14 +530,12 @@ void putState(JsonWriter& out, const DesignState& state) {
 }  // namespace
 
 std::string stateToJson(const DesignState& state) {
-    checkAllUnknownKeys(state);
     JsonWriter out(nullptr, estimatedSize(state));
     putState(out, state);
     return out.take();
 }
 
 void writeStateJson(std::ostream& stream, const DesignState& state) {
-    checkAllUnknownKeys(state);
     JsonWriter out(&stream, streamBlock);
     putState(out, state);
     out.flush();

@@ -38,12 +38,8 @@ constexpr auto hexValues = [] {
     return t;
 }();
 
-// Eight bytes of a string at once: a mark on the high bit of each byte that
-// ends the plain run (a quote, a backslash, a control character, or a byte of
-// a character beyond ASCII). The lowest mark is exact: a byte below it is
-// plain and borrows nothing.
+// Words of eight bytes (stopsIn marks the end of a string's plain run).
 constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-std::uint64_t zeroBytes(std::uint64_t w) { return (w - ones) & ~w & highs; }
 // A mark on each byte that is not 0, exact at every byte.
 std::uint64_t nonZeroBytes(std::uint64_t w) { return (((w & ~highs) + ~highs) | w) & highs; }
 // A mark on each byte that is not JSON space.
@@ -67,9 +63,6 @@ const char* upToMark(const char* at, const char* end, Marks marks) {
         at += 8;
     }
     return at;
-}
-std::uint64_t stopsIn(std::uint64_t w) {
-    return (w & highs) | ((w - 0x20 * ones) & ~w & highs) | zeroBytes(w ^ ('"' * ones)) | zeroBytes(w ^ ('\\' * ones));
 }
 
 // A key's hash from its length and its first, second and last bytes, with
@@ -365,12 +358,11 @@ bool JsonTree::string(std::string_view& out) {
         put += run;
         // A fixed text that was never set is a run of NULs: eight of them
         // are read at a time.
-        constexpr std::string_view eightNuls = "\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000\\u0000";
-        if (static_cast<std::size_t>(end_ - at_) >= eightNuls.size() &&
-            std::memcmp(at_, eightNuls.data(), eightNuls.size()) == 0) {
+        if (static_cast<std::size_t>(end_ - at_) >= eightNulEscapes.size() &&
+            std::memcmp(at_, eightNulEscapes.data(), eightNulEscapes.size()) == 0) {
             std::memset(put, 0, 8);
             put += 8;
-            at_ += eightNuls.size();
+            at_ += eightNulEscapes.size();
             plain = at_;
             continue;
         }
