@@ -343,21 +343,14 @@ std::string singleText(float value) {
 namespace {
 
 // How a byte stands inside a JSON string literal: itself, an escape, or for
-// code page 437's upper half the UTF-8 form of its character. Each form is
-// one block of eight bytes, so that a byte is written by one copy of a fixed
-// size, after which the end moves on by the form's length.
-struct JsonForm {
-    char text[7];
-    unsigned char length;
-};
-static_assert(sizeof(JsonForm) == 8);
-
+// code page 437's upper half the UTF-8 form of its character, each in one
+// block.
 struct JsonForms {
-    JsonForm of[256];
+    TextBlock of[256];
 };
 
-JsonForm formOf(unsigned char c) {
-    JsonForm form{};
+TextBlock formOf(unsigned char c) {
+    TextBlock form;
     auto set = [&form](std::string_view text) {
         std::memcpy(form.text, text.data(), text.size());
         form.length = static_cast<unsigned char>(text.size());
@@ -433,7 +426,7 @@ void appendJsonString(std::string& out, std::string_view utf8) {
     std::size_t plain = 0;  // the start of the bytes not yet appended
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
-        const JsonForm& form = forms.of[c];
+        const TextBlock& form = forms.of[c];
         if (form.length == 1) continue;
         if (c >= 0x80) {
             // A whole character goes as it is; a byte that begins none is U+FFFD.
@@ -456,11 +449,7 @@ void appendJsonString(std::string& out, std::string_view utf8) {
 namespace {
 
 char* putEach(char* out, const char* at, const char* end, const JsonForms& forms) {
-    for (; at != end; ++at) {
-        const JsonForm& form = forms.of[static_cast<unsigned char>(*at)];
-        std::memcpy(out, &form, sizeof form);
-        out += form.length;
-    }
+    for (; at != end; ++at) out = putBlock(out, forms.of[static_cast<unsigned char>(*at)]);
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,20 @@ namespace pd::handover {
 
 // Objects keep the order of their keys, so unknown objects go back as they came.
 using Json = nlohmann::ordered_json;
+
+// A piece of text of up to seven characters in one block of eight bytes, so
+// that it is written by one copy of a fixed size (the room for all eight is
+// the writer's to keep), after which the end moves on by its length.
+struct TextBlock {
+    char text[7] = {};
+    unsigned char length = 0;
+};
+static_assert(sizeof(TextBlock) == 8);
+
+inline char* putBlock(char* out, const TextBlock& block) {
+    std::memcpy(out, &block, sizeof block);
+    return out + block.length;
+}
 
 // Of eight bytes of a JSON string read as one word: a mark on the high bit
 // of each byte that ends the plain run (a quote, a backslash, a control

@@ -19,11 +19,7 @@ namespace {
 // A short piece of the text's layout (a separator, an indent, a close),
 // held in a block of eight so that it is written by one copy of a fixed size
 // (a single move), after which the end moves on by its length.
-struct Piece {
-    char text[7] = {};
-    unsigned char length = 0;
-};
-static_assert(sizeof(Piece) == 8);
+using Piece = handover::TextBlock;
 
 constexpr Piece piece(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
     Piece p;
@@ -240,11 +236,7 @@ private:
         end_ = buffer_.data() + buffer_.size();
     }
 
-    static char* putPiece(char* out, const Piece& p) {
-        std::memcpy(out, &p, sizeof p);
-        return out + p.length;
-    }
-    void put(const Piece& p) { done(putPiece(room(0), p)); }
+    void put(const Piece& p) { done(handover::putBlock(room(0), p)); }
     void put(std::string_view text) {
         char* at = room(text.size());
         if (!text.empty()) std::memcpy(at, text.data(), text.size());  // an empty view may hold no pointer
@@ -255,7 +247,7 @@ private:
     }
 
     void separate() {
-        done(putPiece(room(0), before_));
+        done(handover::putBlock(room(0), before_));
         before_ = between_;
         started_ = true;
     }
@@ -264,7 +256,7 @@ private:
     template <std::size_t N>
     char* member(const char (&key)[N], std::size_t valueRoom) {
         constexpr std::size_t keyLength = N - 1;
-        char* at = putPiece(room(sizeof(Piece) + keyLength + 4 + valueRoom), before_);
+        char* at = handover::putBlock(room(sizeof(Piece) + keyLength + 4 + valueRoom), before_);
         before_ = between_;
         started_ = true;
         *at++ = '"';
@@ -280,7 +272,7 @@ private:
             char* at = room(2 + count * numberRoom);
             *at++ = '[';
             for (std::size_t i = 0; i < count; ++i) {
-                if (i > 0) at = putPiece(at, comma);
+                if (i > 0) at = handover::putBlock(at, comma);
                 at = handover::putSingleText(at, values[i]);
             }
             *at++ = ']';
@@ -291,10 +283,10 @@ private:
         put(openList);
         for (std::size_t first = 0; first < count; first += perLine) {
             const std::size_t last = std::min(count, first + perLine);
-            char* at = putPiece(room(2 * sizeof(Piece) + perLine * numberRoom), first == 0 ? firstLine : nextLine);
-            at = putPiece(at, indents.element);
+            char* at = handover::putBlock(room(2 * sizeof(Piece) + perLine * numberRoom), first == 0 ? firstLine : nextLine);
+            at = handover::putBlock(at, indents.element);
             for (std::size_t i = first; i < last; ++i) {
-                if (i > first) at = putPiece(at, comma);
+                if (i > first) at = handover::putBlock(at, comma);
                 at = handover::putSingleText(at, values[i]);
             }
             done(at);
@@ -312,8 +304,8 @@ private:
         const ListIndents& indents = listIndents[depth_];
         put(openList);
         for (std::size_t i = 0; i < count; ++i) {
-            char* at = putPiece(room(sizeof(Piece)), i == 0 ? firstLine : nextLine);
-            done(putPiece(at, indents.element));
+            char* at = handover::putBlock(room(sizeof(Piece)), i == 0 ? firstLine : nextLine);
+            done(handover::putBlock(at, indents.element));
             item(i);
         }
         put(indents.close);
