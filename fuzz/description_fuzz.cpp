@@ -13,25 +13,6 @@
 
 namespace {
 
-// The lines as the file layer reads them (up to LF, one CR before it
-// dropped), as views into the bytes.
-std::vector<std::string_view> linesOf(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    std::size_t ends = 0;
-    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) ++ends;
-    lines.reserve(ends + 1);
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
 bool describes(std::string_view line, const std::string& name) {
     if (line.size() < name.size()) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -52,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         name.find('\0') != std::string::npos)
         return 0;
     drive.put("DESCRIPT.ION", rest);
-    const std::vector<std::string_view> before = linesOf(rest);
+    const std::vector<std::string_view> before = pd::fuzz::linesOf(rest);
 
     std::string directory = "T:\\";
     std::string fileName = name;
@@ -69,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t updateCalls = updating.calls();
     const std::string updated = drive.get("DESCRIPT.ION");
-    const std::vector<std::string_view> after = linesOf(updated);
+    const std::vector<std::string_view> after = pd::fuzz::linesOf(updated);
     int own = -1;
     for (std::size_t i = 0; i < before.size(); ++i)
         if (describes(before[i], name)) own = static_cast<int>(i);
@@ -94,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pd::writeFileDescription(d, f, description + "!");
     });
     const std::string now = drive.get("DESCRIPT.ION");
-    if (now != updated && linesOf(now).size() != linesOf(updated).size())
+    if (now != updated && pd::fuzz::linesOf(now).size() != pd::fuzz::linesOf(updated).size())
         pd::fuzz::fault("a write that met a failure lost or added lines");
     return 0;
 }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/scripted_console.h"
 #include "platform/dosfs.h"
@@ -48,6 +50,28 @@ inline std::string takeLine(std::string_view& rest) {
     std::string line(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     return line;
+}
+
+// The lines of a text as the file layer reads them (up to each LF, one CR
+// before it dropped; a last line without LF is still a line), as views into
+// it, with room for all of them taken at once.
+inline std::vector<std::string_view> linesOf(std::string_view bytes) {
+    std::size_t ends = 0;
+    for (const char* at = bytes.data();
+         !bytes.empty() && (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(bytes.data() + bytes.size() - at))));
+         ++at)
+        ++ends;
+    std::vector<std::string_view> lines;
+    lines.reserve(ends + 1);
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        bytes.remove_prefix(end + 1);
+    }
+    return lines;
 }
 
 // The input's hash, FNV-1a: it chooses the failing call and its error.

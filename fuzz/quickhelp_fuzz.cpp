@@ -5,7 +5,6 @@
 // site from what it reads.)
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,27 +14,6 @@
 #include "profile/quickhelp_reader.h"
 
 namespace {
-
-// The lines of a file as views of its bytes (the sources outlive them),
-// with room for all of them taken at once.
-std::vector<std::string_view> linesOf(std::string_view bytes) {
-    std::size_t count = 1;
-    for (const char* at = bytes.data(); (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(
-                                             bytes.data() + bytes.size() - at)))) != nullptr;
-         ++at)
-        ++count;
-    std::vector<std::string_view> lines;
-    lines.reserve(count);
-    while (!bytes.empty()) {
-        std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (end == std::string_view::npos) break;
-        bytes.remove_prefix(end + 1);
-    }
-    return lines;
-}
 
 const std::vector<std::string_view>* linesOfFile(const std::vector<pd::QuickHelpSource>& sources,
                                                  const std::vector<std::vector<std::string_view>>& lines,
@@ -60,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<pd::QuickHelpSource> sources = pd::fuzz::quickHelpSources(data, size);
     std::vector<std::vector<std::string_view>> lines;
     lines.reserve(sources.size());
-    for (const auto& source : sources) lines.push_back(linesOf(source.bytes));
+    for (const auto& source : sources) lines.push_back(pd::fuzz::linesOf(source.bytes));
 
     const pd::QuickHelpRoot root = pd::readQuickHelpFiles(sources);
     for (const pd::HelpContext& context : root.contexts) {

@@ -36,13 +36,6 @@ bool describes(std::string_view line, std::string_view fileName) {
     return line.size() == fileName.size() || line[fileName.size()] == ' ';
 }
 
-// The description file's text, read in one piece.
-std::string descriptionText(DosFile& file) {
-    std::string text = readRest(file);
-    closeFile(file);
-    return text;
-}
-
 // The room that one file's description is looked up or changed in: the
 // description file's text and its new text, kept from one call to the
 // next, so that describing file after file allocates neither again.
@@ -58,7 +51,8 @@ DescriptionRoom& descriptionRoom() {
 
 // Calls `each` with every line of the text as the file layer reads lines:
 // up to each LF, without one CR before it; a last line without line end is
-// still a line, and an empty text has none.
+// still a line, and an empty text has none. `each` returns whether to go
+// on to the next line.
 template <typename Each>
 void forEachLine(std::string_view text, Each each) {
     const char* at = text.data();
@@ -68,8 +62,7 @@ void forEachLine(std::string_view text, Each each) {
         const char* stop = lineEnd ? lineEnd : end;
         std::size_t length = static_cast<std::size_t>(stop - at);
         if (length > 0 && stop[-1] == '\r') --length;
-        each(std::string_view(at, length));
-        if (!lineEnd) break;
+        if (!each(std::string_view(at, length)) || !lineEnd) break;
         at = lineEnd + 1;
     }
 }
@@ -99,11 +92,10 @@ std::string readFileDescription(std::string& directory, std::string& fileName) {
         closeFile(file);
         // The first line that describes the file.
         std::string_view found;
-        bool seen = false;
         forEachLine(text, [&](std::string_view line) {
-            if (seen || !describes(line, fileName)) return;
-            seen = true;
+            if (!describes(line, fileName)) return true;
             if (line.size() > fileName.size() + 1) found = line.substr(fileName.size() + 1);
+            return false;
         });
         return std::string(found);
     } catch (const PlatformError&) {
@@ -143,14 +135,19 @@ DescriptionTable readDescriptionTable(const std::string& directory) {
     // The stamp of the file opened: a change after this is found when the
     // table is written.
     table.stamp = fileStampOf(*in);
-    const std::string text = descriptionText(*in);
+    const std::string text = readRest(*in);
+    closeFile(*in);
     std::size_t count = 0;
-    forEachLine(text, [&](std::string_view) { ++count; });
+    forEachLine(text, [&](std::string_view) {
+        ++count;
+        return true;
+    });
     table.lines.reserve(count);
     table.lastLineOf.reserve(count);
     forEachLine(text, [&](std::string_view line) {
         table.lastLineOf[describedName(line)] = table.lines.size();
         table.lines.emplace_back(line);
+        return true;
     });
     return table;
 }
@@ -241,12 +238,14 @@ void textWithEntry(std::string_view text, std::string_view fileName, std::string
     forEachLine(text, [&](std::string_view line) {
         if (describes(line, fileName)) own = line.data();
         size += line.size() + 2;
+        return true;
     });
     out.clear();
     out.reserve(size);
     forEachLine(text, [&](std::string_view line) {
         out += line.data() == own ? entry : line;
         out += "\r\n";
+        return true;
     });
     if (!own) {
         out += entry;
