@@ -159,10 +159,11 @@ std::size_t& QuickHelpReader::slotOf(std::string_view name) {
 
 bool QuickHelpReader::seenBefore(std::size_t place) {
     const auto keyOf = [this](std::size_t at) { return textOf(lines_[at]); };
-    makeRoom(seen_, place + 1, keyOf);
+    makeRoom(seen_, seenCount_ + 1, keyOf);
     std::size_t& slot = slotIn(seen_, keyOf(place), keyOf);
     if (slot != 0) return true;
     slot = place + 1;
+    ++seenCount_;
     return false;
 }
 
@@ -210,6 +211,7 @@ void QuickHelpReader::startFile(std::string fileName) {
     number_ = 0;
     strayFrom_ = 0;
     seen_.clear();
+    seenCount_ = 0;
     context_.reset();
     lines_.clear();
     text_.clear();
@@ -320,6 +322,7 @@ void keepLines(HelpContext& context, std::vector<HelpLine> kept) {
 void QuickHelpReader::endFile() {
     finishContext();
     seen_.clear();
+    seenCount_ = 0;
     if (strayFrom_ > 0) warn(strayFrom_, "text before the first context heading is left out");
     strayFrom_ = 0;
 }

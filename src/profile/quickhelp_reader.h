@@ -145,6 +145,7 @@ private:
     // An index file's lines with a link, as their places in lines_ in a
     // table as byName_ is.
     std::vector<std::size_t> seen_;
+    std::size_t seenCount_ = 0;
     std::string_view textOf(const Pending& line) const;
     // Whether the line at `place` of lines_ (one with a link) repeats one
     // met before in the file; a new one is put in seen_.
