@@ -112,10 +112,12 @@ void QuickHelpReader::warnMade(int line, std::string made) { addWarning(fileName
 const QuickHelpReader::Pending& QuickHelpReader::addParsedLine(int number, std::string_view text, bool& broken) {
     Pending& line = lines_.emplace_back();
     line.number = number;
-    line.start = text_.size();
+    line.start = textSize_;
     line.size = text.size();
     line.link = false;
-    text_ += text;
+    if (text.size() > text_.size() - textSize_) text_.resize(std::max(2 * text_.size(), textSize_ + text.size()));
+    if (!text.empty()) std::memcpy(text_.data() + textSize_, text.data(), text.size());
+    textSize_ += text.size();
     if (const std::optional<HelpLinkParts> parts = lineLink(text, &broken)) {
         line.link = true;
         line.beforeSize = parts->before.size();
@@ -214,10 +216,10 @@ void QuickHelpReader::startFile(std::string fileName) {
     seenCount_ = 0;
     context_.reset();
     lines_.clear();
-    text_.clear();
+    textSize_ = 0;
     // Room for the lines of a context of a few screens, taken once for all.
     if (lines_.capacity() < 32) lines_.reserve(32);
-    if (text_.capacity() < 1024) text_.reserve(1024);
+    if (text_.size() < 1024) text_.resize(1024);
     // An index file's lines form the context of its kind.
     if (slot_ >= 0) {
         context_.emplace();
@@ -234,7 +236,7 @@ void QuickHelpReader::addLine(std::string_view text) {
         if (line.link) {
             // An index line repeated word for word is kept once.
             if (seenBefore(lines_.size() - 1)) {
-                text_.resize(line.start);
+                textSize_ = line.start;
                 lines_.pop_back();
             }
         } else if (!broken && !isBlank(text)) {
@@ -272,14 +274,15 @@ void QuickHelpReader::finishContext() {
     HelpContext& context = *context_;
     // The lines' text moves to the context in one piece, and each line
     // becomes views into it.
-    if (!text_.empty()) {
-        context.text = std::make_unique_for_overwrite<char[]>(text_.size());
-        std::memcpy(context.text.get(), text_.data(), text_.size());
+    if (textSize_ != 0) {
+        context.text = std::make_unique_for_overwrite<char[]>(textSize_);
+        std::memcpy(context.text.get(), text_.data(), textSize_);
     }
     const char* const base = context.text.get();
-    context.lines.reserve(lines_.size());
+    context.lines.resize(lines_.size());
+    HelpLine* next = context.lines.data();
     for (const Pending& p : lines_) {
-        HelpLine& line = context.lines.emplace_back();
+        HelpLine& line = *next++;
         line.number = p.number;
         if (p.size == 0) continue;
         const char* const at = base + p.start;
@@ -291,7 +294,7 @@ void QuickHelpReader::finishContext() {
         }
     }
     lines_.clear();
-    text_.clear();
+    textSize_ = 0;
     add(std::move(context));
     context_.reset();
 }

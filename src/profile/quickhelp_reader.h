@@ -130,7 +130,8 @@ private:
     int strayFrom_ = 0;
     std::optional<HelpContext> context_;
     // The lines of the open context, given to it whole when it is complete:
-    // their places in `text_`, which holds their bytes one after another.
+    // their places in `text_`, whose first `textSize_` bytes are theirs one
+    // after another (the room beyond is taken when it runs out, doubling).
     // Both buffers are kept from one context to the next.
     struct Pending {
         int number;
@@ -142,6 +143,7 @@ private:
     };
     std::vector<Pending> lines_;
     std::string text_;
+    std::size_t textSize_ = 0;
     // An index file's lines with a link, as their places in lines_ in a
     // table as byName_ is.
     std::vector<std::size_t> seen_;
