@@ -43,8 +43,9 @@ bool writeFrom(const pd::DesignState& s, const std::string& name) {
     }
 }
 
+// Removes T:\<name> as the program removes a file, when the drive holds it.
 void removeFile(const std::string& name) {
-    if (pd::fileExists("T:\\" + name)) pd::deleteFile("T:\\" + name);
+    if (pd::fuzz::drive().memory.holdsFile("/t/" + name)) pd::deleteFile("T:\\" + name);
 }
 
 }  // namespace

@@ -211,6 +211,11 @@ std::optional<std::string> MemoryHost::fileBytes(const std::string& path) const 
     return node->data;
 }
 
+bool MemoryHost::holdsFile(const std::string& path) const {
+    const std::shared_ptr<Node> node = find(path);
+    return node && !node->directory;
+}
+
 namespace {
 
 // Calls `file` with each file below the node, by its path relative to it.
