@@ -90,7 +90,8 @@ class ParsePass {
 public:
     static constexpr bool writes = false;
 
-    ParsePass(std::string_view text, const std::string& fileName, ValueTape& tape)
+    // The text is a string's, so that a NUL ends it (see valueOf).
+    ParsePass(const std::string& text, const std::string& fileName, ValueTape& tape)
         : pos_(text.data()), end_(text.data() + text.size()), fileName_(fileName), tape_(tape) {}
 
     float single(const What& what) {
@@ -170,12 +171,12 @@ private:
     // last line without line end is still a line.
     std::string_view nextLine() {
         const auto* lf = static_cast<const char*>(std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
+        const char* start = pos_;
         const char* stop = lf ? lf : end_;
-        std::string_view l(pos_, static_cast<std::size_t>(stop - pos_));
         pos_ = lf ? lf + 1 : end_;
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        if (stop != start && stop[-1] == '\r') --stop;
         ++line_;
-        return l;
+        return {start, static_cast<std::size_t>(stop - start)};
     }
 
     // Past the line end that starts at p (LF, CR LF, or a CR or nothing at
@@ -187,11 +188,13 @@ private:
         return nullptr;
     }
 
+    // The line without its leading blanks. The blanks are counted by the
+    // library's scan, which stops at the line's end at the latest: every
+    // line is a view into the file's text, which a NUL ends.
     static std::string_view valueOf(std::string_view l) {
-        const char* p = l.data();
-        const char* stop = p + l.size();
-        while (p < stop && (*p == ' ' || *p == '\t')) ++p;
-        return {p, static_cast<std::size_t>(stop - p)};
+        if (l.empty()) return l;
+        const std::size_t blanks = std::min(std::strspn(l.data(), " \t"), l.size());
+        return {l.data() + blanks, l.size() - blanks};
     }
 
     std::string_view text(std::string_view t) {
@@ -255,7 +258,7 @@ public:
     }
     // The text at its width, cut or padded with blanks, in the target's own room.
     void setText(std::string& target, std::string_view text, std::size_t width) {
-        target.assign(text.substr(0, width));
+        target.assign(text.data(), std::min(text.size(), width));
         target.resize(width, ' ');
     }
 
@@ -512,7 +515,7 @@ struct DesignText {
     // leave a file that cannot be read back, so it is refused (the old file
     // stays as it was).
     void item(std::string_view value, std::size_t width, const char* what) {
-        const std::string_view kept = value.substr(0, width);
+        const std::string_view kept(value.data(), std::min(value.size(), width));
         char* out = room(width + 2);
         if (!kept.empty()) {
             if (std::memchr(kept.data(), '\r', kept.size()) || std::memchr(kept.data(), '\n', kept.size()))

@@ -330,6 +330,9 @@ TEST(DesignFileValues, ItemsAreTakenWholeWithoutTheirLeadingBlanks) {
         {std::string(30, '\0'), std::string(30, ' ')},
         {std::string("AB\0CD", 5), "AB CD"},
         {"", ""},
+        {" \t \t", ""},
+        {"\t\tTabs first", "Tabs first"},
+        {std::string("  \0 after a NUL", 16), std::string("  after a NUL")},
     };
     for (const Case& c : cases) {
         DesignText t;
