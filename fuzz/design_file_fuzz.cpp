@@ -43,15 +43,17 @@ bool writeFrom(const pd::DesignState& s, const std::string& name) {
     }
 }
 
+// Removes T:\<name> as the program removes a file, when the drive holds it.
 void removeFile(const std::string& name) {
-    if (pd::fileExists("T:\\" + name)) pd::deleteFile("T:\\" + name);
+    if (pd::fuzz::drive().memory.holdsFile("/t/" + name)) pd::deleteFile("T:\\" + name);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto& drive = pd::fuzz::drive();
-    drive.put("IN.VHD", std::string(reinterpret_cast<const char*>(data), size));
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    drive.put("IN.VHD", input);
     // A and F are written new each time, so that the first round and its
     // faulted run make the same calls.
     removeFile("A.VHD");
@@ -85,19 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
     } else {
         pd::fuzz::withCallFailing(failing - readCalls, hash, [&] { pd::writeDesignFile(s, "T:\\F.VHD"); });
-        if (drive.memory.fileBytes("/t/F.VHD") && drive.get("F.VHD") != drive.get("A.VHD"))
+        if (drive.memory.holdsFile("/t/F.VHD") && drive.view("F.VHD") != drive.view("A.VHD"))
             pd::fuzz::fault("a write that met a failure left a torn file");
     }
 
     // A round that writes the file it read has nothing more to show: the
     // next one would read the same text again.
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    if (drive.get("A.VHD") == input) return 0;
+    if (drive.view("A.VHD") == input) return 0;
     if (!readInto(s, "A.VHD")) pd::fuzz::fault("a written design file does not read back");
     if (!writeFrom(s, "B.VHD")) pd::fuzz::fault("a design read back cannot be written");
-    if (drive.get("B.VHD") == drive.get("A.VHD")) return 0;
+    if (drive.view("B.VHD") == drive.view("A.VHD")) return 0;
     if (!readInto(s, "B.VHD")) pd::fuzz::fault("a design file written twice does not read back");
     if (!writeFrom(s, "C.VHD")) pd::fuzz::fault("a design read back twice cannot be written");
-    if (drive.get("B.VHD") != drive.get("C.VHD")) pd::fuzz::fault("the design file changes on every round");
+    if (drive.view("B.VHD") != drive.view("C.VHD")) pd::fuzz::fault("the design file changes on every round");
     return 0;
 }

@@ -29,6 +29,10 @@ struct Drive {
     }
     void put(const std::string& name, std::string_view bytes) { memory.putFile("/t/" + name, bytes); }
     std::string get(const std::string& name) const { return memory.fileBytes("/t/" + name).value_or(""); }
+    // The same as a view, valid until the file changes.
+    std::string_view view(const std::string& name) const {
+        return memory.fileView("/t/" + name).value_or(std::string_view());
+    }
 };
 
 // One drive for the whole run.
@@ -78,11 +82,18 @@ inline std::vector<std::string_view> linesOf(std::string_view bytes) {
     return lines;
 }
 
-// The input's hash, FNV-1a: it chooses the failing call and its error.
+// The input's hash, FNV-1a over eight bytes at a time and then the bytes
+// left, folded to 32 bits: it chooses the failing call and its error.
 inline std::uint32_t hashOf(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t hash = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-    return hash;
+    std::uint64_t hash = 14695981039346656037u;
+    std::size_t at = 0;
+    for (; size - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        hash = (hash ^ word) * 1099511628211u;
+    }
+    for (; at < size; ++at) hash = (hash ^ data[at]) * 1099511628211u;
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 // Counts the file calls of what runs in between: a step run clean tells how

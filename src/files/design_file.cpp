@@ -1,6 +1,8 @@
 #include "files/design_file.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +28,13 @@ namespace {
 constexpr int largestCount = 10000;
 // Found texts are quoted in messages up to this length.
 constexpr std::size_t quotedLength = 40;
+
+// A zero on its line, as the writer puts it: most of the values of a design
+// file. The writer puts it and the reader takes it without a conversion; the
+// reader knows it by one comparison of its first four bytes and one of the
+// line end.
+constexpr std::string_view zeroLine = " 0 \r\n";
+constexpr std::uint32_t zeroLineHead = std::bit_cast<std::uint32_t>(std::array<char, 4>{' ', '0', ' ', '\r'});
 
 std::string messageOf(const std::string& fileName, int line, const std::string& expected,
                       const std::string& found) {
@@ -81,7 +90,8 @@ class ParsePass {
 public:
     static constexpr bool writes = false;
 
-    ParsePass(std::string_view text, const std::string& fileName, ValueTape& tape)
+    // The text is a string's, so that a NUL ends it (see valueOf).
+    ParsePass(const std::string& text, const std::string& fileName, ValueTape& tape)
         : pos_(text.data()), end_(text.data() + text.size()), fileName_(fileName), tape_(tape) {}
 
     float single(const What& what) {
@@ -93,7 +103,7 @@ public:
     int16_t integer(const What& what) {
         constexpr std::string_view prefix = "a whole number from -32768 to 32767 for ";
         const std::optional<int> v = wholeWithin(number(prefix, what), INT16_MIN, INT16_MAX);
-        if (!v) fail(line_, prefix, what, quoted(valueOf(last_)));
+        if (!v) fail(line_, prefix, what, valueOf(last_));
         tape_.wholes.push_back(*v);
         return static_cast<int16_t>(*v);
     }
@@ -102,7 +112,7 @@ public:
     int count(const What& section, int rows) {
         static const std::string prefix = "a count from 0 to " + std::to_string(largestCount) + " for the ";
         const std::optional<int> v = wholeWithin(number(prefix, section), 0, largestCount);
-        if (!v) fail(line_, prefix, section, quoted(valueOf(last_)));
+        if (!v) fail(line_, prefix, section, valueOf(last_));
         const int n = std::min(*v, rows);
         tape_.wholes.push_back(n);
         return n;
@@ -140,24 +150,33 @@ private:
     ValueTape& tape_;
     std::string_view last_;  // the line of the last number, without its line end
 
-    [[noreturn]] void fail(int line, std::string_view prefix, const What& what, const std::string& found) const {
-        throw DesignFileError(fileName_, line, std::string(prefix) + what.text(), found);
+    // A value that is not of its kind, with its line's text quoted, or one
+    // that is missing. The error is made whole before it is thrown, so that
+    // no text of it is left to destroy on the way out of the walk (each one
+    // would stop the unwinding in its frame).
+    [[noreturn]] void fail(int line, std::string_view prefix, const What& what, std::string_view text) const {
+        throw notOfItsKind(line, prefix, what, text);
     }
-
     void requireMore(std::string_view prefix, const What& what) const {
-        if (pos_ >= end_) fail(line_ + 1, prefix, what, "the end of the file");
+        if (pos_ >= end_) throw missing(prefix, what);
+    }
+    DesignFileError notOfItsKind(int line, std::string_view prefix, const What& what, std::string_view text) const {
+        return DesignFileError(fileName_, line, std::string(prefix) + what.text(), quoted(text));
+    }
+    DesignFileError missing(std::string_view prefix, const What& what) const {
+        return DesignFileError(fileName_, line_ + 1, std::string(prefix) + what.text(), "the end of the file");
     }
 
     // The characters up to the next line end (CR LF or LF), without it; a
     // last line without line end is still a line.
     std::string_view nextLine() {
         const auto* lf = static_cast<const char*>(std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
+        const char* start = pos_;
         const char* stop = lf ? lf : end_;
-        std::string_view l(pos_, static_cast<std::size_t>(stop - pos_));
         pos_ = lf ? lf + 1 : end_;
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        if (stop != start && stop[-1] == '\r') --stop;
         ++line_;
-        return l;
+        return {start, static_cast<std::size_t>(stop - start)};
     }
 
     // Past the line end that starts at p (LF, CR LF, or a CR or nothing at
@@ -169,11 +188,13 @@ private:
         return nullptr;
     }
 
+    // The line without its leading blanks. The blanks are counted by the
+    // library's scan, which stops at the line's end at the latest: every
+    // line is a view into the file's text, which a NUL ends.
     static std::string_view valueOf(std::string_view l) {
-        const char* p = l.data();
-        const char* stop = p + l.size();
-        while (p < stop && (*p == ' ' || *p == '\t')) ++p;
-        return {p, static_cast<std::size_t>(stop - p)};
+        if (l.empty()) return l;
+        const std::size_t blanks = std::min(std::strspn(l.data(), " \t"), l.size());
+        return {l.data() + blanks, l.size() - blanks};
     }
 
     std::string_view text(std::string_view t) {
@@ -183,7 +204,17 @@ private:
 
     double number(std::string_view prefix, const What& what) {
         requireMore(prefix, what);
-        // Nearly every value is a plain decimal alone on its line: it is read
+        if (end_ - pos_ >= static_cast<std::ptrdiff_t>(zeroLine.size())) {
+            std::uint32_t head;
+            std::memcpy(&head, pos_, sizeof head);
+            if (head == zeroLineHead && pos_[4] == '\n') {
+                last_ = std::string_view(pos_, 3);
+                pos_ += zeroLine.size();
+                ++line_;
+                return 0;
+            }
+        }
+        // Nearly every other value is a plain decimal alone on its line: it is read
         // in one pass up to the line end, as the general reading would.
         const char* start = pos_;
         double plain = 0;
@@ -201,7 +232,7 @@ private:
         // A single holds no more than FLT_MAX; a number beyond is no design's
         // figure, and neither is NaN or an infinity ("NaN", "Inf"): they would
         // make every total that uses them the same.
-        if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) fail(line_, prefix, what, quoted(value));
+        if (!v || !std::isfinite(*v) || std::fabs(*v) > FLT_MAX) fail(line_, prefix, what, value);
         return *v;
     }
 };
@@ -227,7 +258,7 @@ public:
     }
     // The text at its width, cut or padded with blanks, in the target's own room.
     void setText(std::string& target, std::string_view text, std::size_t width) {
-        target.assign(text.substr(0, width));
+        target.assign(text.data(), std::min(text.size(), width));
         target.resize(width, ' ');
     }
 
@@ -466,6 +497,7 @@ struct DesignText {
     // refuses it too, and a file that cannot be loaded back would replace one
     // that can (the old file stays as it was).
     void number(float v) {
+        if (v == 0) return line(zeroLine);  // -0 is written as 0
         if (!std::isfinite(v))
             throw PlatformError("cannot write", path, "",
                                 std::string("a value is ") + (std::isnan(v) ? "NaN" : "an infinity") +
@@ -474,6 +506,7 @@ struct DesignText {
         endLine(out, putPrintedNumber(out, v));
     }
     void whole(int v) {
+        if (v == 0) return line(zeroLine);
         char* out = room(printedNumberRoom + 2);
         endLine(out, putPrintedNumber(out, v));
     }
@@ -482,7 +515,7 @@ struct DesignText {
     // leave a file that cannot be read back, so it is refused (the old file
     // stays as it was).
     void item(std::string_view value, std::size_t width, const char* what) {
-        const std::string_view kept = value.substr(0, width);
+        const std::string_view kept(value.data(), std::min(value.size(), width));
         char* out = room(width + 2);
         if (!kept.empty()) {
             if (std::memchr(kept.data(), '\r', kept.size()) || std::memchr(kept.data(), '\n', kept.size()))
@@ -494,6 +527,12 @@ struct DesignText {
     }
 
 private:
+    // A whole line, its line end included.
+    void line(std::string_view whole) {
+        std::memcpy(room(whole.size()), whole.data(), whole.size());
+        used += whole.size();
+    }
+
     // The line of `length` characters at `out` ends with CR LF.
     void endLine(char* out, std::size_t length) {
         out[length] = '\r';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -35,12 +36,13 @@ void keepSynced(MemoryHost::Node& node) {
 // `parts` (whose storage is used again), so that a lookup copies no name.
 void viewsOf(std::string_view path, std::vector<std::string_view>& parts) {
     parts.clear();
-    std::size_t at = 0;
-    while (at < path.size()) {
-        std::size_t next = path.find('/', at);
-        if (next == std::string_view::npos) next = path.size();
-        const std::string_view part = path.substr(at, next - at);
-        at = next + 1;
+    const char* at = path.data();
+    const char* const end = at + path.size();
+    while (at != end) {
+        const auto* slash = static_cast<const char*>(std::memchr(at, '/', static_cast<std::size_t>(end - at)));
+        const char* stop = slash ? slash : end;
+        const std::string_view part(at, static_cast<std::size_t>(stop - at));
+        at = slash ? slash + 1 : end;
         if (part.empty() || part == ".") continue;
         if (part == "..") {
             if (!parts.empty()) parts.pop_back();
@@ -171,7 +173,7 @@ MemoryHost::Node* MemoryHost::parentOf(const std::string& path, std::string_view
 }
 
 void MemoryHost::putFile(const std::string& path, std::string_view bytes) {
-    std::vector<std::string_view> parts;
+    thread_local std::vector<std::string_view> parts;
     viewsOf(path, parts);
     makeDirectoriesOn(parts, parts.empty() ? 0 : parts.size() - 1);
     int error = 0;
@@ -185,7 +187,9 @@ void MemoryHost::putFile(const std::string& path, std::string_view bytes) {
     node->dataSynced = true;
     node->syncedData.clear();
     touch(*node);
-    parent->syncedEntries = parent->entries;
+    // The directory as it is now is on disk. Most puts replace the bytes of
+    // a file that is there, which leaves its entries as they were.
+    if (parent->syncedEntries != parent->entries) parent->syncedEntries = parent->entries;
 }
 
 void MemoryHost::makeDirectories(const std::string& path) {
@@ -200,7 +204,7 @@ void MemoryHost::makeDirectoriesOn(const std::vector<std::string_view>& parts, s
         auto at = node->entries.find(parts[k]);
         if (at == node->entries.end()) at = node->entries.emplace(parts[k], nullptr).first;
         if (!at->second) at->second = newNode(true);
-        node->syncedEntries = node->entries;
+        if (node->syncedEntries != node->entries) node->syncedEntries = node->entries;
         node = at->second.get();
     }
 }
@@ -209,6 +213,17 @@ std::optional<std::string> MemoryHost::fileBytes(const std::string& path) const 
     std::shared_ptr<Node> node = find(path);
     if (!node || node->directory) return std::nullopt;
     return node->data;
+}
+
+std::optional<std::string_view> MemoryHost::fileView(const std::string& path) const {
+    const std::shared_ptr<Node> node = find(path);
+    if (!node || node->directory) return std::nullopt;
+    return std::string_view(node->data);
+}
+
+bool MemoryHost::holdsFile(const std::string& path) const {
+    const std::shared_ptr<Node> node = find(path);
+    return node && !node->directory;
 }
 
 namespace {

@@ -62,6 +62,9 @@ struct MemoryHost final : HostFiles {
     void putFile(const std::string& path, std::string_view bytes);
     void makeDirectories(const std::string& path);
     std::optional<std::string> fileBytes(const std::string& path) const;
+    bool holdsFile(const std::string& path) const;
+    // The bytes as a view, valid until the file changes.
+    std::optional<std::string_view> fileView(const std::string& path) const;
     // Every file below the directory by its path relative to it ("d/TANK.VHD").
     std::map<std::string, std::string> filesUnder(const std::string& directory) const;
     // The paths of those files, without their bytes.

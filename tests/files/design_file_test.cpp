@@ -280,6 +280,11 @@ TEST(DesignFileValues, ANumberEndsWhereItsLineEnds) {
         {"a second CR", " 7\r", " 6 ", false, refused, "\"7?\""},
         {"a NUL after the digits", std::string(" 7\0", 3), " 6 ", false, refused, "\"7?\""},
         {"a blank between digits", " 7 5 ", " 6 ", false, refused, "\"7 5 \""},
+        {"a zero as the writer puts it", " 0 ", " 6 \r\n", false, 0, ""},
+        {"a zero with LF alone", " 0 ", " 6 \n", true, 0, ""},
+        {"a zero without its blanks", "0", " 6 ", false, 0, ""},
+        {"a zero and a second CR", " 0 \r", " 6 ", false, refused, "\"0 ?\""},
+        {"a zero and more on its line", " 0 5", " 6 ", false, refused, "\"0 5\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,6 +330,9 @@ TEST(DesignFileValues, ItemsAreTakenWholeWithoutTheirLeadingBlanks) {
         {std::string(30, '\0'), std::string(30, ' ')},
         {std::string("AB\0CD", 5), "AB CD"},
         {"", ""},
+        {" \t \t", ""},
+        {"\t\tTabs first", "Tabs first"},
+        {std::string("  \0 after a NUL", 16), std::string("  after a NUL")},
     };
     for (const Case& c : cases) {
         DesignText t;

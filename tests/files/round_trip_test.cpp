@@ -170,6 +170,9 @@ TEST(DesignFileWriter, ValuesOneALineWithTheArraysCounts) {
     s.designName = unsetText(designNameWidth);
     s.row(1).p1 = 15;
     s.row(3).p1 = -2.5f;
+    s.row(3).p2 = -0.0f;
+    s.row(3).p3 = 0.0f;
+    s.row(3).p4 = 1e-30f;
     s.weaponList.at(1).name = fixedText("GUN, TWIN", weaponNameWidth);
     s.faceArmour.at(6) = 4;
     TempDrive drive;
@@ -189,6 +192,10 @@ TEST(DesignFileWriter, ValuesOneALineWithTheArraysCounts) {
     EXPECT_EQ(line(2), " 15 ");
     EXPECT_EQ(line(9), " 15 ");
     EXPECT_EQ(line(31), "-2.5 ");
+    EXPECT_EQ(line(32), " 0 ") << "-0 is written as 0";
+    EXPECT_EQ(line(33), " 0 ");
+    EXPECT_EQ(line(34), " 1E-30 ");
+    EXPECT_EQ(line(35), " 0 ");
     const std::vector<std::pair<int, std::string>> counts = {{6, " 37 "},  {414, " 77 "}, {492, " 33 "},
                                                              {526, " 15 "}, {812, " 8 "},  {821, " 4 "},
                                                              {826, " 10 "}, {837, " 10 "}};
