@@ -31,8 +31,16 @@ std::string upperCase(std::string_view text) {
 }
 
 std::string_view withoutTrailingView(std::string_view text, std::string_view set) {
-    const std::size_t end = text.find_last_not_of(set);
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    std::size_t size = text.size();
+    if (set.size() == 1) {
+        // One character (the blank): each trailing one is compared with it
+        // directly, with no search of the set for it.
+        while (size != 0 && text.data()[size - 1] == *set.data()) --size;
+    } else {
+        const std::size_t last = text.find_last_not_of(set);
+        size = last == std::string_view::npos ? 0 : last + 1;
+    }
+    return std::string_view(text.data(), size);
 }
 
 std::string withoutTrailing(std::string_view text, std::string_view set) {

@@ -20,20 +20,19 @@ struct FileRole {
     bool feeder = false;
 };
 
-FileRole roleOf(std::string_view fileName) {
-    // The name is put in upper case once, and only when it is as long as a
-    // name it is compared with.
-    std::string upper;
-    const auto is = [&](std::string_view name) {
-        if (fileName.size() != name.size()) return false;
-        if (upper.empty()) upper = upperCase(fileName);
-        return upper == name;
-    };
+FileRole roleNamed(std::string_view upper) {
     FileRole role;
-    role.feeder = is(feederFileName);
-    for (int i = 0; i < 3 && role.slot < 0; ++i)
-        if (is(indexFileNames[i])) role.slot = i;
+    role.feeder = upper == feederFileName;
+    for (int i = 0; i < 3 && !role.feeder && role.slot < 0; ++i)
+        if (upper == indexFileNames[i]) role.slot = i;
     return role;
+}
+
+FileRole roleOf(std::string_view fileName) {
+    // The files are mostly named in upper case already: only a name that
+    // is none of them as it stands is put in upper case and tried again.
+    const FileRole role = roleNamed(fileName);
+    return role.feeder || role.slot >= 0 ? role : roleNamed(upperCase(fileName));
 }
 
 // Whether the line starts with `prefix` (not empty): most lines differ from
@@ -98,7 +97,7 @@ std::optional<HelpLinkParts> lineLink(std::string_view line, bool* broken) {
 // Faults come in numbers in a damaged root: room for many at once. The
 // warning is made in its place, with no copy to move there.
 HelpWarning& QuickHelpReader::addWarning(const std::string& fileName, int line) {
-    if (root.warnings.capacity() == 0) root.warnings.reserve(64);
+    if (root.warnings.capacity() == 0) root.warnings.reserve(256);
     HelpWarning& warning = root.warnings.emplace_back();
     warning.place.fileName = fileName;
     warning.place.line = line;

@@ -1,5 +1,5 @@
 // Searching a text for a part, as the quick-help lines are searched for
-// their link marks.
+// their link marks, and cutting its trailing characters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +42,33 @@ TEST(FindText, FindsThePartAsTheLibrarySearchDoes) {
     for (const Case& c : cases)
         EXPECT_EQ(findText(c.text, c.part, c.from), c.text.find(c.part, c.from))
             << "\"" << c.text << "\" for \"" << c.part << "\" from " << c.from;
+}
+
+// The text up to its last character outside the set, as the library's
+// search finds it: for the blank, another single character and a longer set.
+TEST(WithoutTrailing, CutsTheSetAsTheLibrarySearchDoes) {
+    struct Case {
+        std::string_view text;
+        std::string_view set;
+    };
+    const std::string withNul("a \0 ", 4);
+    const Case cases[] = {
+        {"Design D00001                 ", " "},
+        {"Design", " "},
+        {"   ", " "},
+        {"", " "},
+        {" a b ", " "},
+        {withNul, " "},                         // a NUL ends the cut
+        {"path\\\\", "\\"},                     // another single character
+        {"a. . ", " ."},                        // a set of two
+        {"...", "."},
+    };
+    for (const Case& c : cases) {
+        const std::size_t last = c.text.find_last_not_of(c.set);
+        const std::string_view expected = c.text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+        EXPECT_EQ(withoutTrailingView(c.text, c.set), expected) << "\"" << c.text << "\" without \"" << c.set << "\"";
+        EXPECT_EQ(withoutTrailing(c.text, c.set), expected);
+    }
 }
 
 }  // namespace
