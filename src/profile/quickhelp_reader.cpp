@@ -158,6 +158,12 @@ std::size_t& QuickHelpReader::slotOf(std::string_view name) {
     return slotIn(byName_, name, [this](std::size_t place) -> std::string_view { return root.contexts[place].name; });
 }
 
+// The table is emptied for the next file with its room kept.
+void QuickHelpReader::forgetSeen() {
+    if (seenCount_ != 0) std::fill(seen_.begin(), seen_.end(), 0);
+    seenCount_ = 0;
+}
+
 bool QuickHelpReader::seenBefore(std::size_t place) {
     const auto keyOf = [this](std::size_t at) { return textOf(lines_[at]); };
     makeRoom(seen_, seenCount_ + 1, keyOf);
@@ -180,7 +186,7 @@ void QuickHelpReader::add(HelpContext&& context) {
     std::size_t& slot = slotOf(context.name);
     if (slot == 0) {
         slot = root.contexts.size() + 1;
-        if (root.contexts.capacity() == 0) root.contexts.reserve(8);
+        if (root.contexts.capacity() == 0) root.contexts.reserve(16);
         root.contexts.push_back(std::move(context));
         return;
     }
@@ -211,8 +217,7 @@ void QuickHelpReader::startFile(std::string fileName) {
     feeder_ = role.feeder;
     number_ = 0;
     strayFrom_ = 0;
-    seen_.clear();
-    seenCount_ = 0;
+    forgetSeen();
     context_.reset();
     lines_.clear();
     textSize_ = 0;
@@ -323,8 +328,7 @@ void keepLines(HelpContext& context, std::vector<HelpLine> kept) {
 
 void QuickHelpReader::endFile() {
     finishContext();
-    seen_.clear();
-    seenCount_ = 0;
+    forgetSeen();
     if (strayFrom_ > 0) warn(strayFrom_, "text before the first context heading is left out");
     strayFrom_ = 0;
 }

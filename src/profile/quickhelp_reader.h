@@ -152,6 +152,7 @@ private:
     // Whether the line at `place` of lines_ (one with a link) repeats one
     // met before in the file; a new one is put in seen_.
     bool seenBefore(std::size_t place);
+    void forgetSeen();
 
     HelpWarning& addWarning(const std::string& fileName, int line);
     void warn(int line, std::string_view fixed);
