@@ -58,22 +58,26 @@ inline std::string takeLine(std::string_view& rest) {
 
 // The lines of a text as the file layer reads them (up to each LF, one CR
 // before it dropped; a last line without LF is still a line), as views into
-// it, with room for all of them taken at once.
+// it, with room for all of them taken at once. Each LF is found by the
+// library's scan.
 inline std::vector<std::string_view> linesOf(std::string_view bytes) {
-    std::size_t ends = 0;
-    for (const char* at = bytes.data();
-         !bytes.empty() && (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(bytes.data() + bytes.size() - at))));
-         ++at)
-        ++ends;
-    std::vector<std::string_view> lines;
-    lines.reserve(ends + 1);
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos) break;
-        bytes.remove_prefix(end + 1);
+    const char* const end = bytes.data() + bytes.size();
+    const auto nextEnd = [end](const char* at) {
+        return static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    };
+    std::size_t count = 0;
+    for (const char* at = bytes.data(); at != end; ++count) {
+        const char* const newline = nextEnd(at);
+        at = newline ? newline + 1 : end;
+    }
+    std::vector<std::string_view> lines(count);
+    std::string_view* line = lines.data();
+    for (const char* at = bytes.data(); at != end; ++line) {
+        const char* const newline = nextEnd(at);
+        const char* lineEnd = newline ? newline : end;
+        if (lineEnd != at && lineEnd[-1] == '\r') --lineEnd;
+        *line = std::string_view(at, static_cast<std::size_t>(lineEnd - at));
+        at = newline ? newline + 1 : end;
     }
     return lines;
 }

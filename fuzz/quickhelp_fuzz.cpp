@@ -15,34 +15,49 @@
 
 namespace {
 
-const std::vector<std::string_view>* linesOfFile(const std::vector<pd::QuickHelpSource>& sources,
-                                                 const std::vector<std::vector<std::string_view>>& lines,
-                                                 const std::string& name) {
-    for (std::size_t i = 0; i < sources.size(); ++i)
-        if (sources[i].fileName == name) return &lines[i];
-    return nullptr;
-}
+// The lines of each file read, as the target splits them, found by the
+// file name of a place; places come in runs of one file, so the file of the
+// last place is tried first.
+class FileLines {
+public:
+    explicit FileLines(const std::vector<pd::QuickHelpSource>& sources) : sources_(sources) {
+        lines_.reserve(sources.size());
+        for (const auto& source : sources) lines_.push_back(pd::fuzz::linesOf(source.bytes));
+    }
 
-const std::vector<std::string_view>& checkPlace(const pd::HelpPlace& place,
-                                                const std::vector<pd::QuickHelpSource>& sources,
-                                                const std::vector<std::vector<std::string_view>>& lines) {
-    const auto* file = linesOfFile(sources, lines, place.fileName);
-    if (!file) pd::fuzz::fault("a place names a file that was not read: " + place.fileName);
-    if (place.line < 0 || place.line > static_cast<int>(file->size())) pd::fuzz::fault("a place beyond its file");
-    return *file;
-}
+    // Checks that the place names a file read and a line of it (0 for the
+    // file as a whole), and gives that file's lines.
+    const std::vector<std::string_view>& check(const pd::HelpPlace& place) {
+        if (!last_ || *lastName_ != place.fileName) {
+            last_ = nullptr;
+            for (std::size_t i = 0; i < sources_.size() && !last_; ++i)
+                if (sources_[i].fileName == place.fileName) {
+                    lastName_ = &sources_[i].fileName;
+                    last_ = &lines_[i];
+                }
+            if (!last_) pd::fuzz::fault("a place names a file that was not read: " + place.fileName);
+        }
+        if (place.line < 0 || static_cast<std::size_t>(place.line) > last_->size())
+            pd::fuzz::fault("a place beyond its file");
+        return *last_;
+    }
+
+private:
+    const std::vector<pd::QuickHelpSource>& sources_;
+    std::vector<std::vector<std::string_view>> lines_;
+    const std::string* lastName_ = nullptr;
+    const std::vector<std::string_view>* last_ = nullptr;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<pd::QuickHelpSource> sources = pd::fuzz::quickHelpSources(data, size);
-    std::vector<std::vector<std::string_view>> lines;
-    lines.reserve(sources.size());
-    for (const auto& source : sources) lines.push_back(pd::fuzz::linesOf(source.bytes));
+    FileLines files(sources);
 
     const pd::QuickHelpRoot root = pd::readQuickHelpFiles(sources);
     for (const pd::HelpContext& context : root.contexts) {
-        const std::vector<std::string_view>* file = &checkPlace(context.declared, sources, lines);
+        const std::vector<std::string_view>* file = &files.check(context.declared);
         for (const pd::HelpLine& line : context.lines) {
             if (line.number < 1 || line.number > static_cast<int>(file->size()))
                 pd::fuzz::fault("a line number beyond its file");
@@ -55,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          link->before != line.before))
                 pd::fuzz::fault("a line's link is not the one it holds");
         }
-        for (const pd::HelpPlace& place : context.replaced) checkPlace(place, sources, lines);
+        for (const pd::HelpPlace& place : context.replaced) files.check(place);
     }
-    for (const pd::HelpWarning& warning : root.warnings) checkPlace(warning.place, sources, lines);
+    for (const pd::HelpWarning& warning : root.warnings) files.check(warning.place);
     return 0;
 }

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "format/texts.h"
 #include "profile/quickhelp.h"
 #include "profile/quickhelp_reader.h"
 
@@ -20,9 +22,10 @@ inline std::vector<QuickHelpSource> quickHelpSources(const std::uint8_t* data, s
                                         std::string(categoryPageName)};
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     std::vector<QuickHelpSource> sources;
+    sources.reserve(std::size(names));
     for (const std::string& name : names) {
         if (rest.empty()) break;
-        std::size_t end = rest.find(std::string_view("\0\1", 2));
+        const std::size_t end = findText(rest, std::string_view("\0\1", 2));
         sources.push_back({name, std::string(rest.substr(0, end))});
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
     }

@@ -8,13 +8,16 @@ namespace pd {
 std::size_t findText(std::string_view text, std::string_view part, std::size_t from) {
     if (from > text.size()) return std::string_view::npos;
     if (part.empty()) return from;
-    const char* at = text.data() + from;
-    const char* const end = text.data() + text.size();
-    while (static_cast<std::size_t>(end - at) >= part.size()) {
-        at = static_cast<const char*>(std::memchr(at, part[0], static_cast<std::size_t>(end - at) - part.size() + 1));
-        if (!at) break;
-        if (std::memcmp(at + 1, part.data() + 1, part.size() - 1) == 0) return static_cast<std::size_t>(at - text.data());
-        ++at;
+    // Each place of the part's first character is found by the library's
+    // scan; the rest is compared only where the second one matches too.
+    const char* const begin = text.data();
+    for (std::size_t at = from; text.size() - at >= part.size(); ++at) {
+        const char* const first =
+            static_cast<const char*>(std::memchr(begin + at, *part.data(), text.size() - at - part.size() + 1));
+        if (!first) break;
+        at = static_cast<std::size_t>(first - begin);
+        if (part.size() == 1 || (first[1] == part.data()[1] && std::memcmp(first, part.data(), part.size()) == 0))
+            return at;
     }
     return std::string_view::npos;
 }

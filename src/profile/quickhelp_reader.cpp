@@ -1,8 +1,10 @@
 #include "profile/quickhelp_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "format/texts.h"
 #include "profile/quickhelp.h"
@@ -11,19 +13,41 @@ namespace pd {
 
 namespace {
 
-// The kind slot 0..2 of an index file's name, -1 for another file.
-int indexSlot(std::string_view fileName) {
-    const std::string upper = upperCase(fileName);
-    for (int i = 0; i < 3; ++i)
-        if (upper == indexFileNames[i]) return i;
-    return -1;
+// What a file of the root is, by its name matched without regard to case:
+// the kind slot 0..2 of an index file, or the feeder file.
+struct FileRole {
+    int slot = -1;
+    bool feeder = false;
+};
+
+FileRole roleOf(std::string_view fileName) {
+    // The name is put in upper case once, and only when it is as long as a
+    // name it is compared with.
+    std::string upper;
+    const auto is = [&](std::string_view name) {
+        if (fileName.size() != name.size()) return false;
+        if (upper.empty()) upper = upperCase(fileName);
+        return upper == name;
+    };
+    FileRole role;
+    role.feeder = is(feederFileName);
+    for (int i = 0; i < 3 && role.slot < 0; ++i)
+        if (is(indexFileNames[i])) role.slot = i;
+    return role;
 }
 
-bool isFeederFile(std::string_view fileName) { return upperCase(fileName) == feederFileName; }
+// Whether the line starts with `prefix` (not empty): most lines differ from
+// it in their first character, which is tested before the rest is compared.
+bool startsWith(std::string_view line, std::string_view prefix) {
+    return line.size() >= prefix.size() && *line.data() == *prefix.data() &&
+           std::memcmp(line.data() + 1, prefix.data() + 1, prefix.size() - 1) == 0;
+}
 
-// Compared with a row of blanks a block at a time, not character by character.
+// Compared with a row of blanks a block at a time, not character by
+// character; most lines that are not blank show it in their first one.
 bool isBlank(std::string_view text) {
     static constexpr std::string_view blanks = "                                ";
+    if (!text.empty() && *text.data() != ' ') return false;
     while (!text.empty()) {
         const std::size_t block = std::min(text.size(), blanks.size());
         if (std::memcmp(text.data(), blanks.data(), block) != 0) return false;
@@ -36,10 +60,20 @@ bool isBlank(std::string_view text) {
 std::string message(std::initializer_list<std::string_view> pieces) {
     std::size_t size = 0;
     for (std::string_view piece : pieces) size += piece.size();
-    std::string text;
-    text.reserve(size);
-    for (std::string_view piece : pieces) text += piece;
+    std::string text(size, '\0');
+    char* at = text.data();
+    for (std::string_view piece : pieces) {
+        if (piece.empty()) continue;
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    }
     return text;
+}
+
+// A line number as its decimal digits, in `digits`.
+std::string_view lineNumberText(int line, char (&digits)[16]) {
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, line);
+    return std::string_view(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 }  // namespace
@@ -61,23 +95,29 @@ std::optional<HelpLinkParts> lineLink(std::string_view line, bool* broken) {
                          std::string_view(at + targetStart, line.size() - targetStart)};
 }
 
-// Faults come in numbers in a damaged root: room for several at once.
-void QuickHelpReader::addWarning(HelpWarning&& warning) {
-    if (root.warnings.capacity() == 0) root.warnings.reserve(16);
-    root.warnings.push_back(std::move(warning));
+// Faults come in numbers in a damaged root: room for many at once. The
+// warning is made in its place, with no copy to move there.
+HelpWarning& QuickHelpReader::addWarning(const std::string& fileName, int line) {
+    if (root.warnings.capacity() == 0) root.warnings.reserve(64);
+    HelpWarning& warning = root.warnings.emplace_back();
+    warning.place.fileName = fileName;
+    warning.place.line = line;
+    return warning;
 }
 
-void QuickHelpReader::warn(int line, std::string_view fixed) { addWarning({{fileName_, line}, fixed, {}}); }
+void QuickHelpReader::warn(int line, std::string_view fixed) { addWarning(fileName_, line).fixed = fixed; }
 
-void QuickHelpReader::warnMade(int line, std::string made) { addWarning({{fileName_, line}, {}, std::move(made)}); }
+void QuickHelpReader::warnMade(int line, std::string made) { addWarning(fileName_, line).made = std::move(made); }
 
 const QuickHelpReader::Pending& QuickHelpReader::addParsedLine(int number, std::string_view text, bool& broken) {
     Pending& line = lines_.emplace_back();
     line.number = number;
-    line.start = text_.size();
+    line.start = textSize_;
     line.size = text.size();
     line.link = false;
-    text_ += text;
+    if (text.size() > text_.size() - textSize_) text_.resize(std::max(2 * text_.size(), textSize_ + text.size()));
+    if (!text.empty()) std::memcpy(text_.data() + textSize_, text.data(), text.size());
+    textSize_ += text.size();
     if (const std::optional<HelpLinkParts> parts = lineLink(text, &broken)) {
         line.link = true;
         line.beforeSize = parts->before.size();
@@ -89,12 +129,44 @@ const QuickHelpReader::Pending& QuickHelpReader::addParsedLine(int number, std::
     return line;
 }
 
-std::size_t& QuickHelpReader::slotOf(std::string_view name) {
-    const std::size_t mask = byName_.size() - 1;
-    for (std::size_t at = std::hash<std::string_view>{}(name) & mask;; at = (at + 1) & mask) {
-        std::size_t& slot = byName_[at];
-        if (slot == 0 || root.contexts[slot - 1].name == name) return slot;
+std::string_view QuickHelpReader::textOf(const Pending& line) const {
+    return std::string_view(text_.data() + line.start, line.size);
+}
+
+// The slot of `key` in `table`: the first free one from where its hash
+// points, or the one of the place whose key it is.
+template <typename KeyOf>
+std::size_t& QuickHelpReader::slotIn(std::vector<std::size_t>& table, std::string_view key, KeyOf keyOf) {
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t at = std::hash<std::string_view>{}(key) & mask;; at = (at + 1) & mask) {
+        std::size_t& slot = table[at];
+        if (slot == 0 || keyOf(slot - 1) == key) return slot;
     }
+}
+
+// Makes room in `table` for `count` places, which `keyOf` tells the keys of;
+// their slots are found again when it grows.
+template <typename KeyOf>
+void QuickHelpReader::makeRoom(std::vector<std::size_t>& table, std::size_t count, KeyOf keyOf) {
+    if (2 * count <= table.size()) return;
+    const std::size_t size = std::max<std::size_t>(16, 2 * table.size());
+    const std::vector<std::size_t> old = std::exchange(table, std::vector<std::size_t>(size, 0));
+    for (const std::size_t place : old)
+        if (place != 0) slotIn(table, keyOf(place - 1), keyOf) = place;
+}
+
+std::size_t& QuickHelpReader::slotOf(std::string_view name) {
+    return slotIn(byName_, name, [this](std::size_t place) -> std::string_view { return root.contexts[place].name; });
+}
+
+bool QuickHelpReader::seenBefore(std::size_t place) {
+    const auto keyOf = [this](std::size_t at) { return textOf(lines_[at]); };
+    makeRoom(seen_, seenCount_ + 1, keyOf);
+    std::size_t& slot = slotIn(seen_, keyOf(place), keyOf);
+    if (slot != 0) return true;
+    slot = place + 1;
+    ++seenCount_;
+    return false;
 }
 
 // Adds a context; a name declared before is replaced by the later one.
@@ -104,10 +176,8 @@ void QuickHelpReader::add(HelpContext&& context) {
         each(std::move(context));
         return;
     }
-    if (2 * (root.contexts.size() + 1) > byName_.size()) {
-        byName_.assign(std::max<std::size_t>(16, 2 * byName_.size()), 0);
-        for (std::size_t i = 0; i < root.contexts.size(); ++i) slotOf(root.contexts[i].name) = i + 1;
-    }
+    makeRoom(byName_, root.contexts.size() + 1,
+             [this](std::size_t place) -> std::string_view { return root.contexts[place].name; });
     std::size_t& slot = slotOf(context.name);
     if (slot == 0) {
         slot = root.contexts.size() + 1;
@@ -116,12 +186,19 @@ void QuickHelpReader::add(HelpContext&& context) {
         return;
     }
     HelpContext& old = root.contexts[slot - 1];
-    addWarning({context.declared, {},
-                message({"the context \"", withoutTrailingView(context.name), "\" is declared again (first at ",
-                         old.declared.fileName, " line ", std::to_string(old.declared.line), "); the later one is used"})});
+    char digits[16];
+    std::string made = message({"the context \"", withoutTrailingView(context.name), "\" is declared again (first at ",
+                                old.declared.fileName, " line ", lineNumberText(old.declared.line, digits),
+                                "); the later one is used"});
+    addWarning(context.declared.fileName, context.declared.line).made = std::move(made);
     context.replaced = std::move(old.replaced);
-    context.replaced.push_back(old.declared);
     context.earlier = std::move(old.earlier);
+    // A name declared once again is often declared more times.
+    if (context.replaced.capacity() == 0) {
+        context.replaced.reserve(4);
+        context.earlier.reserve(4);
+    }
+    context.replaced.push_back(old.declared);
     old.earlier.clear();
     old.replaced.clear();
     context.earlier.push_back(std::move(old));
@@ -130,19 +207,24 @@ void QuickHelpReader::add(HelpContext&& context) {
 
 void QuickHelpReader::startFile(std::string fileName) {
     fileName_ = std::move(fileName);
-    slot_ = indexSlot(fileName_);
-    feeder_ = isFeederFile(fileName_);
+    const FileRole role = roleOf(fileName_);
+    slot_ = role.slot;
+    feeder_ = role.feeder;
     number_ = 0;
     strayFrom_ = 0;
     seen_.clear();
+    seenCount_ = 0;
     context_.reset();
     lines_.clear();
-    text_.clear();
+    textSize_ = 0;
+    // Room for the lines of a context of a few screens, taken once for all.
+    if (lines_.capacity() < 32) lines_.reserve(32);
+    if (text_.size() < 1024) text_.resize(1024);
     // An index file's lines form the context of its kind.
     if (slot_ >= 0) {
         context_.emplace();
-        context_->name = std::string(kindIndexContexts[slot_]);
-        context_->declared = {fileName_, 0};
+        context_->name = kindIndexContexts[slot_];
+        context_->declared.fileName = fileName_;
     }
 }
 
@@ -153,8 +235,8 @@ void QuickHelpReader::addLine(std::string_view text) {
         const Pending& line = addParsedLine(number, text, broken);
         if (line.link) {
             // An index line repeated word for word is kept once.
-            if (!seen_.emplace(text).second) {
-                text_.resize(line.start);
+            if (seenBefore(lines_.size() - 1)) {
+                textSize_ = line.start;
                 lines_.pop_back();
             }
         } else if (!broken && !isBlank(text)) {
@@ -162,11 +244,12 @@ void QuickHelpReader::addLine(std::string_view text) {
         }
         return;
     }
-    if (text.starts_with(contextHeading)) {
+    if (startsWith(text, contextHeading)) {
         finishContext();
         context_.emplace();
-        context_->name = std::string(text.substr(contextHeading.size()));
-        context_->declared = {fileName_, number};
+        context_->name.assign(text.data() + contextHeading.size(), text.size() - contextHeading.size());
+        context_->declared.fileName = fileName_;
+        context_->declared.line = number;
     } else if (context_) {
         addParsedLine(number, text, broken);
     } else if (!isBlank(text) && strayFrom_ == 0) {
@@ -180,8 +263,7 @@ void QuickHelpReader::finishContext() {
         bool closed = false;
         if (!lines_.empty() && lines_.back().link && lines_.back().beforeSize == 0) {
             const Pending& last = lines_.back();
-            closed = std::string_view(text_).substr(last.start + last.targetStart, last.size - last.targetStart) ==
-                     mainIndexContext;
+            closed = textOf(last).substr(last.targetStart) == mainIndexContext;
         }
         if (!closed) {
             context_->cutShort = true;
@@ -189,18 +271,18 @@ void QuickHelpReader::finishContext() {
                                                    "\" ends without its closing links (the file was cut inside it)"}));
         }
     }
-    HelpContext context = std::move(*context_);
-    context_.reset();
+    HelpContext& context = *context_;
     // The lines' text moves to the context in one piece, and each line
     // becomes views into it.
-    if (!text_.empty()) {
-        context.text = std::make_unique_for_overwrite<char[]>(text_.size());
-        std::memcpy(context.text.get(), text_.data(), text_.size());
+    if (textSize_ != 0) {
+        context.text = std::make_unique_for_overwrite<char[]>(textSize_);
+        std::memcpy(context.text.get(), text_.data(), textSize_);
     }
     const char* const base = context.text.get();
-    context.lines.reserve(lines_.size());
+    context.lines.resize(lines_.size());
+    HelpLine* next = context.lines.data();
     for (const Pending& p : lines_) {
-        HelpLine& line = context.lines.emplace_back();
+        HelpLine& line = *next++;
         line.number = p.number;
         if (p.size == 0) continue;
         const char* const at = base + p.start;
@@ -212,8 +294,9 @@ void QuickHelpReader::finishContext() {
         }
     }
     lines_.clear();
-    text_.clear();
+    textSize_ = 0;
     add(std::move(context));
+    context_.reset();
 }
 
 void keepLines(HelpContext& context, std::vector<HelpLine> kept) {
@@ -242,6 +325,7 @@ void keepLines(HelpContext& context, std::vector<HelpLine> kept) {
 void QuickHelpReader::endFile() {
     finishContext();
     seen_.clear();
+    seenCount_ = 0;
     if (strayFrom_ > 0) warn(strayFrom_, "text before the first context heading is left out");
     strayFrom_ = 0;
 }
@@ -251,15 +335,17 @@ QuickHelpRoot readQuickHelpFiles(const std::vector<QuickHelpSource>& sources) {
     for (const QuickHelpSource& source : sources) {
         reader.startFile(source.fileName);
         // The lines without their line ends (CR LF or LF); a last line
-        // without line end is still a line.
-        std::string_view bytes = source.bytes;
-        while (!bytes.empty()) {
-            const std::size_t end = bytes.find('\n');
-            std::string_view line = bytes.substr(0, end);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            reader.addLine(line);
-            if (end == std::string_view::npos) break;
-            bytes.remove_prefix(end + 1);
+        // without line end is still a line. Each end is found by the
+        // library's scan.
+        const char* at = source.bytes.data();
+        const char* const end = at + source.bytes.size();
+        while (at != end) {
+            const char* const newline = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            const char* lineEnd = newline ? newline : end;
+            if (lineEnd != at && lineEnd[-1] == '\r') --lineEnd;
+            reader.addLine(std::string_view(at, static_cast<std::size_t>(lineEnd - at)));
+            if (!newline) break;
+            at = newline + 1;
         }
         reader.endFile();
     }

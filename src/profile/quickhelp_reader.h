@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +119,10 @@ private:
     // full: adding a context allocates nothing but the table's growth.
     std::vector<std::size_t> byName_;
     std::size_t& slotOf(std::string_view name);
+    template <typename KeyOf>
+    static std::size_t& slotIn(std::vector<std::size_t>& table, std::string_view key, KeyOf keyOf);
+    template <typename KeyOf>
+    static void makeRoom(std::vector<std::size_t>& table, std::size_t count, KeyOf keyOf);
     std::string fileName_;
     int slot_ = -1;  // the kind index the file is, -1 for a file of contexts
     bool feeder_ = false;
@@ -127,7 +130,8 @@ private:
     int strayFrom_ = 0;
     std::optional<HelpContext> context_;
     // The lines of the open context, given to it whole when it is complete:
-    // their places in `text_`, which holds their bytes one after another.
+    // their places in `text_`, whose first `textSize_` bytes are theirs one
+    // after another (the room beyond is taken when it runs out, doubling).
     // Both buffers are kept from one context to the next.
     struct Pending {
         int number;
@@ -139,9 +143,17 @@ private:
     };
     std::vector<Pending> lines_;
     std::string text_;
-    std::set<std::string> seen_;  // an index file's lines with a link
+    std::size_t textSize_ = 0;
+    // An index file's lines with a link, as their places in lines_ in a
+    // table as byName_ is.
+    std::vector<std::size_t> seen_;
+    std::size_t seenCount_ = 0;
+    std::string_view textOf(const Pending& line) const;
+    // Whether the line at `place` of lines_ (one with a link) repeats one
+    // met before in the file; a new one is put in seen_.
+    bool seenBefore(std::size_t place);
 
-    void addWarning(HelpWarning&& warning);
+    HelpWarning& addWarning(const std::string& fileName, int line);
     void warn(int line, std::string_view fixed);
     void warnMade(int line, std::string made);
     const Pending& addParsedLine(int number, std::string_view text, bool& broken);

@@ -33,6 +33,11 @@ TEST(FindText, FindsThePartAsTheLibrarySearchDoes) {
         {"", "x", 0},
         {withNul, "\\a\\b", 0},                 // NULs are bytes like any other
         {"no mark here at all, a long line without it", "\\b\\v", 0},
+        {"\\a\\c\\a\\b", "\\a\\b", 0},          // two bytes that match, then one that does not
+        {"a.b.c", ".", 2},                      // a part of one byte
+        {"abc.", ".", 0},                       // ... at the very end
+        {"ab\rc\r", "\r", 3},
+        {"xyxyz", "yz", 0},                     // a part of two bytes
     };
     for (const Case& c : cases)
         EXPECT_EQ(findText(c.text, c.part, c.from), c.text.find(c.part, c.from))
