@@ -243,14 +243,17 @@ class ApplyPass {
 public:
     static constexpr bool writes = true;
 
-    explicit ApplyPass(const ValueTape& tape) : tape_(tape) {}
+    // The walk takes the values in the order the first pass noted them, and
+    // exactly as many.
+    explicit ApplyPass(const ValueTape& tape)
+        : single_(tape.singles.data()), whole_(tape.wholes.data()), text_(tape.texts.data()) {}
 
-    float single(const What&) { return tape_.singles[single_++]; }
-    int16_t integer(const What&) { return static_cast<int16_t>(tape_.wholes[whole_++]); }
-    int count(const What&, int) { return tape_.wholes[whole_++]; }
-    std::string_view item(const What&) { return tape_.texts[text_++]; }
-    std::string_view line(const What&) { return tape_.texts[text_++]; }
-    bool more() { return tape_.wholes[whole_++] != 0; }
+    float single(const What&) { return *single_++; }
+    int16_t integer(const What&) { return static_cast<int16_t>(*whole_++); }
+    int count(const What&, int) { return *whole_++; }
+    std::string_view item(const What&) { return *text_++; }
+    std::string_view line(const What&) { return *text_++; }
+    bool more() { return *whole_++ != 0; }
 
     template <typename T, typename V>
     void set(T& target, V value) {
@@ -263,8 +266,9 @@ public:
     }
 
 private:
-    const ValueTape& tape_;
-    std::size_t single_ = 0, whole_ = 0, text_ = 0;
+    const float* single_;
+    const int* whole_;
+    const std::string_view* text_;
 };
 
 // The upper bound of an array: its last row.
@@ -484,14 +488,16 @@ namespace {
 struct DesignText {
     const std::string& path;
     std::string& text;
-    std::size_t used = 0;
+    // The end of what is made and the end of the buffer.
+    char* at = text.data();
+    char* end = text.data() + text.size();
 
     // Room for `length` more characters after what is made.
     char* room(std::size_t length) {
-        if (text.size() - used < length) text.resize(std::max(2 * text.size(), used + length));
-        return text.data() + used;
+        if (static_cast<std::size_t>(end - at) < length) grow(length);
+        return at;
     }
-    std::string_view made() const { return {text.data(), used}; }
+    std::string_view made() const { return {text.data(), static_cast<std::size_t>(at - text.data())}; }
 
     // A value that is not a number (NaN, an infinity) is refused: the reader
     // refuses it too, and a file that cannot be loaded back would replace one
@@ -527,17 +533,25 @@ struct DesignText {
     }
 
 private:
+    void grow(std::size_t length) {
+        const auto used = static_cast<std::size_t>(at - text.data());
+        text.resize(std::max(2 * text.size(), used + length));
+        at = text.data() + used;
+        end = text.data() + text.size();
+    }
+
     // A whole line, its line end included.
     void line(std::string_view whole) {
         std::memcpy(room(whole.size()), whole.data(), whole.size());
-        used += whole.size();
+        at += whole.size();
     }
 
     // The line of `length` characters at `out` ends with CR LF.
     void endLine(char* out, std::size_t length) {
-        out[length] = '\r';
-        out[length + 1] = '\n';
-        used += length + 2;
+        out += length;
+        out[0] = '\r';
+        out[1] = '\n';
+        at = out + 2;
     }
 };
 

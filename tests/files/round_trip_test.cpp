@@ -224,6 +224,28 @@ TEST(DesignFileWriter, CountsAreTheArraysUpperBoundsButTheGroundCrewIsAlwaysFour
     EXPECT_EQ(progress.beforeCalculation.defenceCatalogue.size(), 6u);
 }
 
+// A design whose file is longer than the writer's first room (8 KB): the
+// room grows and the file is written whole, every line in its place.
+TEST(DesignFileWriter, AFileLongerThanTheFirstRoomIsWrittenWhole) {
+    DesignState s = baseState();
+    s.sensorCatalogue.resize(3001);
+    for (std::size_t r = 1; r < s.sensorCatalogue.size(); ++r) s.sensorCatalogue[r].p1 = r % 3 ? 0.0f : r / 4.0f;
+    TempDrive drive;
+    writeDesignFile(s, drive.dos("BIG.VHD"));
+    const std::string bytes = drive.read("BIG.VHD");
+    ASSERT_GT(bytes.size(), 2u * 8192);  // the room grew twice
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+
+    ScriptedConsole screen;
+    DesignState back = s;
+    for (std::size_t r = 1; r < back.sensorCatalogue.size(); ++r) back.sensorCatalogue[r].p1 = -1;
+    CapturingProgress progress;
+    ASSERT_TRUE(readDesignFile(back, drive.dos("BIG.VHD"), progress));
+    for (std::size_t r = 1; r < s.sensorCatalogue.size(); ++r)
+        ASSERT_EQ(progress.beforeCalculation.sensorCatalogue.at(r).p1, s.sensorCatalogue[r].p1) << "sensor " << r;
+    EXPECT_EQ(progress.beforeCalculation.faceArmour, s.faceArmour);
+}
+
 TEST(DesignFileWriter, AFailedWriteLeavesNoFile) {
     DesignState s = baseState();
     TempDrive drive;
