@@ -20,11 +20,12 @@ struct FileRole {
     bool feeder = false;
 };
 
-FileRole roleNamed(std::string_view upper) {
+// The role of a name as it stands, compared with the root's names.
+FileRole roleNamed(std::string_view name) {
     FileRole role;
-    role.feeder = upper == feederFileName;
+    role.feeder = name == feederFileName;
     for (int i = 0; i < 3 && !role.feeder && role.slot < 0; ++i)
-        if (upper == indexFileNames[i]) role.slot = i;
+        if (name == indexFileNames[i]) role.slot = i;
     return role;
 }
 
