@@ -391,7 +391,9 @@ DesignState stateFromValue(const V& document, const std::string& fileName) {
 DesignState stateFromJson(std::string_view jsonText, const std::string& fileName) {
     // The flat tree reads the texts that are JSON; the library's parser
     // refuses the rest with its message, or reads the few the tree leaves.
-    JsonTree tree;
+    // The tree is kept from one text to the next, so that its rows of
+    // values keep their room (a whole state holds thousands of values).
+    thread_local JsonTree tree;
     if (tree.parse(jsonText)) return stateFromValue(TreeValue(tree, tree.root()), fileName);
     if (!tree.refusal().empty()) throw HandoverError(fileName + ": " + tree.refusal());
     if (!tree.stoppedBeforeAFault()) {
