@@ -49,24 +49,6 @@ DescriptionRoom& descriptionRoom() {
     return room;
 }
 
-// Calls `each` with every line of the text as the file layer reads lines:
-// up to each LF, without one CR before it; a last line without line end is
-// still a line, and an empty text has none. `each` returns whether to go
-// on to the next line.
-template <typename Each>
-void forEachLine(std::string_view text, Each each) {
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    while (at != end) {
-        const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-        const char* stop = lineEnd ? lineEnd : end;
-        std::size_t length = static_cast<std::size_t>(stop - at);
-        if (length > 0 && stop[-1] == '\r') --length;
-        if (!each(std::string_view(at, length)) || !lineEnd) break;
-        at = lineEnd + 1;
-    }
-}
-
 // Without a directory, the file name's directory part (up to its last "\")
 // becomes the directory; a directory without a closing "\" gets one.
 void splitDirectory(std::string& directory, std::string& fileName) {
@@ -162,7 +144,7 @@ std::string entryOf(const std::string& directory, const std::string& fileName, s
     entry += ' ';
     entry += description.substr(0, std::min<size_t>(description.size(), longestDescription));
     if (entry.size() < fileName.size() + 1 + descriptionWidth) entry.resize(fileName.size() + 1 + descriptionWidth, ' ');
-    if (std::memchr(entry.data(), '\r', entry.size()) || std::memchr(entry.data(), '\n', entry.size()))
+    if (holdsLineEnd(entry))
         throw PlatformError("cannot write", descriptionPath(directory), "",
                             "the description line of " + fileName + " would hold a line end (CR or LF)");
     return entry;

@@ -18,6 +18,7 @@
 #include "design/reset.h"
 #include "console/console.h"
 #include "design/codes.h"
+#include "format/texts.h"
 #include "format/whole.h"
 
 namespace pd {
@@ -523,11 +524,9 @@ struct DesignText {
     void item(std::string_view value, std::size_t width, const char* what) {
         const std::string_view kept(value.data(), std::min(value.size(), width));
         char* out = room(width + 2);
-        if (!kept.empty()) {
-            if (std::memchr(kept.data(), '\r', kept.size()) || std::memchr(kept.data(), '\n', kept.size()))
-                throw PlatformError("cannot write", path, "", std::string(what) + " holds a line end (CR or LF)");
-            std::memcpy(out, kept.data(), kept.size());
-        }
+        if (holdsLineEnd(kept))
+            throw PlatformError("cannot write", path, "", std::string(what) + " holds a line end (CR or LF)");
+        if (!kept.empty()) std::memcpy(out, kept.data(), kept.size());
         std::memset(out + kept.size(), ' ', width - kept.size());
         endLine(out, width);
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "format/columns.h"
+#include "format/texts.h"
 #include "platform/commit.h"
 #include "platform/host_files.h"
 #include "platform/host_names.h"
@@ -1005,7 +1006,7 @@ void putText(DosFileData& d, std::string_view text) {
     if (d.pending.size() >= writeBlockSize) flushPending(d);
     // The column after the text: counted from its last line end, if any.
     size_t after = 0;
-    if (std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size())) {
+    if (holdsLineEnd(text)) {
         after = text.size();
         while (text[after - 1] != '\n' && text[after - 1] != '\r') --after;
     }

@@ -338,19 +338,10 @@ QuickHelpRoot readQuickHelpFiles(const std::vector<QuickHelpSource>& sources) {
     QuickHelpReader reader;
     for (const QuickHelpSource& source : sources) {
         reader.startFile(source.fileName);
-        // The lines without their line ends (CR LF or LF); a last line
-        // without line end is still a line. Each end is found by the
-        // library's scan.
-        const char* at = source.bytes.data();
-        const char* const end = at + source.bytes.size();
-        while (at != end) {
-            const char* const newline = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-            const char* lineEnd = newline ? newline : end;
-            if (lineEnd != at && lineEnd[-1] == '\r') --lineEnd;
-            reader.addLine(std::string_view(at, static_cast<std::size_t>(lineEnd - at)));
-            if (!newline) break;
-            at = newline + 1;
-        }
+        forEachLine(source.bytes, [&reader](std::string_view line) {
+            reader.addLine(line);
+            return true;
+        });
         reader.endFile();
     }
     return std::move(reader.root);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/texts.h"
 
@@ -69,6 +70,43 @@ TEST(WithoutTrailing, CutsTheSetAsTheLibrarySearchDoes) {
         EXPECT_EQ(withoutTrailingView(c.text, c.set), expected) << "\"" << c.text << "\" without \"" << c.set << "\"";
         EXPECT_EQ(withoutTrailing(c.text, c.set), expected);
     }
+}
+
+// Lines as the file layer reads them: up to each LF, one CR before it
+// dropped, a last line without LF still a line; the walk stops where asked.
+TEST(ForEachLine, SplitsAsTheFileLayerReadsLines) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string_view> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\r\n", {"a\r"}},
+        {"\n\n", {"", ""}},
+        {"\r", {""}},
+        {"a\rb\n", {"a\rb"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string_view> lines;
+        forEachLine(c.text, [&](std::string_view line) {
+            lines.push_back(line);
+            return true;
+        });
+        EXPECT_EQ(lines, c.lines) << "\"" << c.text << "\"";
+    }
+    std::vector<std::string_view> first;
+    forEachLine("a\nb\nc", [&](std::string_view line) {
+        first.push_back(line);
+        return line != "b";
+    });
+    EXPECT_EQ(first, (std::vector<std::string_view>{"a", "b"}));
+    EXPECT_TRUE(holdsLineEnd("a\rb"));
+    EXPECT_TRUE(holdsLineEnd("\n"));
+    EXPECT_FALSE(holdsLineEnd(""));
+    EXPECT_FALSE(holdsLineEnd("a b"));
 }
 
 }  // namespace
