@@ -124,6 +124,13 @@ struct Resolved {
 // for in the directory, and the listing read again when the directory's
 // modification stamp changed, so that looking up many new names in one
 // directory reads it only once.
+// A hash of names that looks a name up as a view, without a string made
+// for it.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct DirectoryNames {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -132,7 +139,7 @@ struct DirectoryNames {
     // The upper-case names that more than one entry has.
     std::unordered_set<std::string> shared;
     // The host names that the listing gave as regular files.
-    std::unordered_set<std::string> regular;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> regular;
 };
 
 // Held for the backend in use; a new backend starts with none.
@@ -304,7 +311,7 @@ bool heldName(const std::string& directory, std::string_view name, bool& regular
     const std::string up = upper(name);
     auto found = held->second.byUpper.find(up);
     if (found == held->second.byUpper.end() || found->second != name || held->second.shared.count(up)) return false;
-    regular = held->second.regular.count(std::string(name)) > 0;
+    regular = held->second.regular.count(name) > 0;
     return true;
 }
 
@@ -773,18 +780,15 @@ struct DirectoryChange {
     std::vector<std::string> names;
 };
 
-// The change of the directory in the row, kept in the order of the
-// directories (a commit changes one or a few); nullptr when it has none.
-DirectoryChange* changeOf(std::vector<DirectoryChange>& changes, std::string_view directory) {
-    auto at = std::lower_bound(changes.begin(), changes.end(), directory,
-                               [](const DirectoryChange& c, std::string_view d) { return c.directory < d; });
-    return at != changes.end() && at->directory == directory ? &*at : nullptr;
-}
-
-DirectoryChange& addChange(std::vector<DirectoryChange>& changes, std::string directory) {
+// The change of the directory in the row, which is kept in the order of
+// the directories (a commit changes one or a few). A directory the row does
+// not hold yet is added, with whether its held listing is current now.
+DirectoryChange& changeOf(std::vector<DirectoryChange>& changes, std::string directory) {
     auto at = std::lower_bound(changes.begin(), changes.end(), directory,
                                [](const DirectoryChange& c, const std::string& d) { return c.directory < d; });
-    return *changes.insert(at, DirectoryChange{std::move(directory), false, {}});
+    if (at != changes.end() && at->directory == directory) return *at;
+    const bool current = listingIsCurrent(directory);
+    return *changes.insert(at, DirectoryChange{std::move(directory), current, {}});
 }
 
 // The listings of the directories this program changed take the change:
@@ -1315,11 +1319,7 @@ void commitFiles(std::vector<DosFile>& files, CommitSync how) {
         }
         entries.push_back(std::move(e));
         owners.push_back(&d);
-        std::string directory = parentOf(d.hostPath);
-        if (!changeOf(changes, directory)) {
-            const bool current = listingIsCurrent(directory);
-            addChange(changes, std::move(directory)).wasCurrent = current;
-        }
+        changeOf(changes, parentOf(d.hostPath));
     }
     if (entries.empty()) return;
     std::optional<CommitFailure> failure;
@@ -1337,7 +1337,7 @@ void commitFiles(std::vector<DosFile>& files, CommitSync how) {
             d.tempPath.clear();
             releaseLock(d);
         }
-        if (entries[i].placed) changeOf(changes, parentOf(d.hostPath))->names.emplace_back(lastNameOf(d.hostPath));
+        if (entries[i].placed) changeOf(changes, parentOf(d.hostPath)).names.emplace_back(lastNameOf(d.hostPath));
     }
     noteNewEntries(changes);
     if (failure && !failure->pending)
