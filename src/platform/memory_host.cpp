@@ -175,10 +175,9 @@ MemoryHost::Node* MemoryHost::parentOf(const std::string& path, std::string_view
 void MemoryHost::putFile(const std::string& path, std::string_view bytes) {
     thread_local std::vector<std::string_view> parts;
     viewsOf(path, parts);
-    makeDirectoriesOn(parts, parts.empty() ? 0 : parts.size() - 1);
-    int error = 0;
-    std::string_view name;
-    Node* parent = parentOf(path, name, error);
+    if (parts.empty()) return;  // the root is no file
+    Node* parent = makeDirectoriesOn(parts, parts.size() - 1);
+    const std::string_view name = parts.back();
     auto at = parent->entries.find(name);
     if (at == parent->entries.end()) at = parent->entries.emplace(name, nullptr).first;
     std::shared_ptr<Node>& node = at->second;
@@ -198,7 +197,7 @@ void MemoryHost::makeDirectories(const std::string& path) {
     makeDirectoriesOn(parts, parts.size());
 }
 
-void MemoryHost::makeDirectoriesOn(const std::vector<std::string_view>& parts, std::size_t count) {
+MemoryHost::Node* MemoryHost::makeDirectoriesOn(const std::vector<std::string_view>& parts, std::size_t count) {
     Node* node = root.get();
     for (std::size_t k = 0; k < count; ++k) {
         auto at = node->entries.find(parts[k]);
@@ -207,12 +206,12 @@ void MemoryHost::makeDirectoriesOn(const std::vector<std::string_view>& parts, s
         if (node->syncedEntries != node->entries) node->syncedEntries = node->entries;
         node = at->second.get();
     }
+    return node;
 }
 
 std::optional<std::string> MemoryHost::fileBytes(const std::string& path) const {
-    std::shared_ptr<Node> node = find(path);
-    if (!node || node->directory) return std::nullopt;
-    return node->data;
+    const std::optional<std::string_view> bytes = fileView(path);
+    return bytes ? std::optional<std::string>(*bytes) : std::nullopt;
 }
 
 std::optional<std::string_view> MemoryHost::fileView(const std::string& path) const {
@@ -221,10 +220,7 @@ std::optional<std::string_view> MemoryHost::fileView(const std::string& path) co
     return std::string_view(node->data);
 }
 
-bool MemoryHost::holdsFile(const std::string& path) const {
-    const std::shared_ptr<Node> node = find(path);
-    return node && !node->directory;
-}
+bool MemoryHost::holdsFile(const std::string& path) const { return fileView(path).has_value(); }
 
 namespace {
 

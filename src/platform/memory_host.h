@@ -119,8 +119,9 @@ private:
     // The directory that holds the path's last name, which `name` views.
     Node* parentOf(const std::string& path, std::string_view& name, int& error) const;
     std::shared_ptr<Node> newNode(bool directory);
-    // The first `count` parts of a path as directories, made where missing.
-    void makeDirectoriesOn(const std::vector<std::string_view>& parts, std::size_t count);
+    // The first `count` parts of a path as directories, made where missing;
+    // the last of them.
+    Node* makeDirectoriesOn(const std::vector<std::string_view>& parts, std::size_t count);
     void touch(Node& node);
 };
 

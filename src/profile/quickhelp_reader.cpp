@@ -156,7 +156,7 @@ void QuickHelpReader::makeRoom(std::vector<std::size_t>& table, std::size_t coun
 }
 
 std::size_t& QuickHelpReader::slotOf(std::string_view name) {
-    return slotIn(byName_, name, [this](std::size_t place) -> std::string_view { return root.contexts[place].name; });
+    return slotIn(byName_, name, contextNames());
 }
 
 // The table is emptied for the next file with its room kept.
@@ -182,8 +182,7 @@ void QuickHelpReader::add(HelpContext&& context) {
         each(std::move(context));
         return;
     }
-    makeRoom(byName_, root.contexts.size() + 1,
-             [this](std::size_t place) -> std::string_view { return root.contexts[place].name; });
+    makeRoom(byName_, root.contexts.size() + 1, contextNames());
     std::size_t& slot = slotOf(context.name);
     if (slot == 0) {
         slot = root.contexts.size() + 1;

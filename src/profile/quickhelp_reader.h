@@ -119,6 +119,10 @@ private:
     // full: adding a context allocates nothing but the table's growth.
     std::vector<std::size_t> byName_;
     std::size_t& slotOf(std::string_view name);
+    // The key of a place in byName_: the name of the context there.
+    auto contextNames() {
+        return [this](std::size_t place) -> std::string_view { return root.contexts[place].name; };
+    }
     template <typename KeyOf>
     static std::size_t& slotIn(std::vector<std::size_t>& table, std::string_view key, KeyOf keyOf);
     template <typename KeyOf>
